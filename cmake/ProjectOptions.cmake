@@ -1,0 +1,22 @@
+# One INTERFACE target carries the language level, warnings and Windows defines for every
+# target of the project.
+add_library(hmr_options INTERFACE)
+target_compile_features(hmr_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(hmr_options INTERFACE -Wall -Wextra -Wpedantic
+    $<$<BOOL:${HARROWMERE_WERROR}>:-Werror>)
+target_compile_definitions(hmr_options INTERFACE
+    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+    $<$<BOOL:${WIN32}>:NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE>)
+
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # One self-contained .exe: no MinGW runtime DLLs beside it.
+    target_link_options(hmr_options INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
+
+set(HARROWMERE_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+if(HARROWMERE_SANITIZE)
+    target_compile_options(hmr_options INTERFACE -fsanitize=${HARROWMERE_SANITIZE}
+        -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_link_options(hmr_options INTERFACE -fsanitize=${HARROWMERE_SANITIZE})
+endif()

@@ -1,0 +1,15 @@
+# Cross toolchain for 64-bit Windows with Debian's MinGW-w64. The posix thread model is needed
+# for std::mutex (GoogleTest uses it).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(HMR_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${HMR_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${HMR_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${HMR_MINGW}-windres)
+set(CMAKE_AR ${HMR_MINGW}-gcc-ar-posix CACHE FILEPATH "")
+set(CMAKE_RANLIB ${HMR_MINGW}-gcc-ranlib-posix CACHE FILEPATH "")
+set(CMAKE_FIND_ROOT_PATH /usr/${HMR_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

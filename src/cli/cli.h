@@ -1,0 +1,22 @@
+// The console front end: one detection and verdict, printed for a person or as JSON for
+// scripts. Kept apart from main() so that it runs in tests against any SystemQueries.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hmr {
+
+class SystemQueries;
+
+enum CliExit : int {
+    kCliOk = 0,
+    kCliUsageError = 2,
+};
+
+// `args` excludes the program name. Output is UTF-8.
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const SystemQueries& system);
+
+}  // namespace hmr

@@ -1,0 +1,40 @@
+#include "core/presentation.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+namespace hmr {
+
+std::string architecture_label(const std::string& architecture) {
+    if (architecture.empty()) {
+        return "Unknown";
+    }
+    std::string lower = architecture;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // ARM64 and IA64 also end in "64" but are not x64.
+    constexpr std::array<std::string_view, 5> kX64Names{"amd64", "x86_64", "x64", "em64t",
+                                                        "intel64"};
+    if (std::find(kX64Names.begin(), kX64Names.end(), lower) != kX64Names.end()) {
+        return architecture + " (x64)";
+    }
+    return architecture;
+}
+
+std::string version_label(const InstallationInfo& info) {
+    return info.display_version.empty() ? "(not available)" : info.display_version;
+}
+
+std::string os_build_label(const InstallationInfo& info) {
+    return info.os_build.empty() ? std::to_string(info.build) : info.os_build;
+}
+
+std::string detail_or_dash(const std::string& text) { return text.empty() ? "\u2014" : text; }
+
+std::string option_count_label(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " option" : " options");
+}
+
+}  // namespace hmr

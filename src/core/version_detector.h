@@ -1,0 +1,41 @@
+// Installation detection: reads the identity of a Windows installation and normalises it into
+// one InstallationInfo record. Nothing is cached: every call reads afresh.
+#pragma once
+
+#include <string>
+
+namespace hmr {
+
+class SystemQueries;
+
+struct InstallationInfo {
+    bool is_windows = false;
+    std::string family;
+    std::string edition;
+    std::string edition_id;
+    std::string product_name;
+    std::string raw_product_name;
+    std::string display_version;
+    long long build = 0;
+    std::string os_build;
+    bool is_ltsc = false;
+    std::string architecture;
+
+    friend bool operator==(const InstallationInfo&, const InstallationInfo&) = default;
+};
+
+inline constexpr const char* kFamilyWindows11 = "Windows 11";
+inline constexpr const char* kFamilyWindows10 = "Windows 10";
+inline constexpr const char* kFamilyWindows = "Windows";
+
+// The registry key that holds the installation's identity, under HKEY_LOCAL_MACHINE.
+inline constexpr const char* kCurrentVersionKey = R"(SOFTWARE\Microsoft\Windows NT\CurrentVersion)";
+
+// Detects the installation this process runs on.
+InstallationInfo detect();
+
+// Detects the installation that `system` describes. Never fails: unreadable values become
+// empty texts and fallbacks.
+InstallationInfo detect(const SystemQueries& system);
+
+}  // namespace hmr

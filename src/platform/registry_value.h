@@ -1,0 +1,35 @@
+// Decoding of raw registry data (type code + bytes, as the registry stores it) into the text
+// form used by detection. Shared by the Win32 reader and the .reg file reader, and free of
+// Windows headers so that it is tested and fuzzed on any platform.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace hmr {
+
+// Registry type codes as winnt.h defines them.
+enum RegistryType : std::uint32_t {
+    kRegNone = 0,
+    kRegSz = 1,
+    kRegExpandSz = 2,
+    kRegBinary = 3,
+    kRegDword = 4,
+    kRegDwordBigEndian = 5,
+    kRegMultiSz = 7,
+    kRegQword = 11,
+};
+
+// REG_SZ / REG_EXPAND_SZ: UTF-16LE up to the first NUL, converted to UTF-8 (unpaired
+// surrogates become U+FFFD, an odd trailing byte is dropped). REG_DWORD / REG_QWORD: the
+// little-endian number as decimal digits; a size other than 4 or 8 bytes is unreadable.
+// Every other type is unreadable.
+std::optional<std::string> decode_registry_value(std::uint32_t type,
+                                                 std::span<const std::uint8_t> data);
+
+// UTF-16 code units to UTF-8; unpaired surrogates become U+FFFD. Stops at the first NUL.
+std::string utf16_to_utf8(std::span<const char16_t> units);
+
+}  // namespace hmr

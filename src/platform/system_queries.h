@@ -1,0 +1,40 @@
+// The operating-system facts that detection needs, behind one small interface so that the
+// detection logic runs unchanged against the live Windows registry, an exported .reg file
+// or a fake in tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hmr {
+
+class SystemQueries {
+public:
+    virtual ~SystemQueries() = default;
+
+    // True when the process (or the described machine) runs Windows.
+    virtual bool is_windows() const = 0;
+
+    // Text form of one value under HKEY_LOCAL_MACHINE\key_path: a string as stored, a number as
+    // its decimal digits. Nothing when the key or value is missing, unreadable or of another type.
+    virtual std::optional<std::string> read_registry_value(const std::string& key_path,
+                                                           const std::string& name) const = 0;
+
+    // Opens key_path once and reads every name in order. Nothing when opening the key or any
+    // one of the reads fails: the values only count together.
+    virtual std::optional<std::vector<std::string>> read_registry_group(
+        const std::string& key_path, const std::vector<std::string>& names) const = 0;
+
+    // The build text to use when the registry gives none: the OS release ("10") on Windows,
+    // "0" elsewhere, empty where there is no OS to ask.
+    virtual std::string os_release() const = 0;
+
+    // The machine's own name for its processor architecture ("AMD64", "ARM64", "x86_64"...).
+    virtual std::string machine_architecture() const = 0;
+};
+
+// The queries of the machine this process runs on.
+const SystemQueries& native_system_queries();
+
+}  // namespace hmr

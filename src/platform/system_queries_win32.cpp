@@ -1,0 +1,191 @@
+// The live Windows registry and system queries. Read-only: keys are opened with KEY_READ and
+// the 64-bit view, so a 64-bit build and a 32-bit one see the same values.
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/registry_value.h"
+#include "platform/system_queries.h"
+
+namespace hmr {
+
+namespace {
+
+std::wstring to_wide(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+class RegistryKey {
+public:
+    explicit RegistryKey(const std::string& key_path) {
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, to_wide(key_path).c_str(), 0,
+                          KEY_READ | KEY_WOW64_64KEY, &key_) != ERROR_SUCCESS) {
+            key_ = nullptr;
+        }
+    }
+    ~RegistryKey() {
+        if (key_ != nullptr) {
+            RegCloseKey(key_);
+        }
+    }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    bool is_open() const { return key_ != nullptr; }
+
+    // RegGetValueW NUL-terminates strings and checks the type for us; REG_EXPAND_SZ is read as
+    // stored (RRF_NOEXPAND), the way the registry holds it.
+    std::optional<std::string> read(const std::string& name) const {
+        const std::wstring wide_name = to_wide(name);
+        constexpr DWORD kFlags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_RT_REG_DWORD |
+                                 RRF_RT_REG_QWORD | RRF_NOEXPAND;
+        std::vector<std::uint8_t> buffer(256);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            DWORD type = REG_NONE;
+            DWORD size = static_cast<DWORD>(buffer.size());
+            const LONG status = RegGetValueW(key_, nullptr, wide_name.c_str(), kFlags, &type,
+                                             buffer.data(), &size);
+            if (status == ERROR_MORE_DATA) {
+                // The value may grow between calls: ask again with the size reported.
+                buffer.resize(static_cast<std::size_t>(size) + sizeof(wchar_t));
+                continue;
+            }
+            if (status != ERROR_SUCCESS) {
+                return std::nullopt;
+            }
+            return decode_registry_value(type, std::span(buffer.data(), size));
+        }
+        return std::nullopt;
+    }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+using IsWow64Process2Fn = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+
+std::string machine_name(USHORT machine) {
+    switch (machine) {
+        case IMAGE_FILE_MACHINE_AMD64:
+            return "AMD64";
+        case IMAGE_FILE_MACHINE_ARM64:
+            return "ARM64";
+        case IMAGE_FILE_MACHINE_I386:
+            return "x86";
+        case IMAGE_FILE_MACHINE_ARMNT:
+            return "ARM";
+        case IMAGE_FILE_MACHINE_IA64:
+            return "IA64";
+        default:
+            return {};
+    }
+}
+
+std::string processor_name(WORD architecture) {
+    switch (architecture) {
+        case PROCESSOR_ARCHITECTURE_AMD64:
+            return "AMD64";
+        case PROCESSOR_ARCHITECTURE_ARM64:
+            return "ARM64";
+        case PROCESSOR_ARCHITECTURE_INTEL:
+            return "x86";
+        case PROCESSOR_ARCHITECTURE_ARM:
+            return "ARM";
+        case PROCESSOR_ARCHITECTURE_IA64:
+            return "IA64";
+        default:
+            return {};
+    }
+}
+
+template <typename Fn>
+Fn system_function(const wchar_t* module, const char* name) {
+    HMODULE handle = GetModuleHandleW(module);
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
+}
+
+class Win32SystemQueries final : public SystemQueries {
+public:
+    bool is_windows() const override { return true; }
+
+    std::optional<std::string> read_registry_value(const std::string& key_path,
+                                                   const std::string& name) const override {
+        const RegistryKey key(key_path);
+        if (!key.is_open()) {
+            return std::nullopt;
+        }
+        return key.read(name);
+    }
+
+    std::optional<std::vector<std::string>> read_registry_group(
+        const std::string& key_path, const std::vector<std::string>& names) const override {
+        const RegistryKey key(key_path);
+        if (!key.is_open()) {
+            return std::nullopt;
+        }
+        std::vector<std::string> values;
+        for (const auto& name : names) {
+            auto value = key.read(name);
+            if (!value) {
+                return std::nullopt;
+            }
+            values.push_back(std::move(*value));
+        }
+        return values;
+    }
+
+    // RtlGetVersion, unlike GetVersionEx, is not capped by the executable's manifest.
+    std::string os_release() const override {
+        const auto rtl_get_version = system_function<RtlGetVersionFn>(L"ntdll.dll", "RtlGetVersion");
+        if (rtl_get_version == nullptr) {
+            return {};
+        }
+        OSVERSIONINFOW version{};
+        version.dwOSVersionInfoSize = sizeof(version);
+        if (rtl_get_version(&version) != 0) {
+            return {};
+        }
+        return std::to_string(version.dwMajorVersion);
+    }
+
+    // IsWow64Process2 tells the native machine even to an emulated process (an x64 build on
+    // ARM64 Windows); older systems lack it, and GetNativeSystemInfo is right there.
+    std::string machine_architecture() const override {
+        const auto is_wow64_process2 =
+            system_function<IsWow64Process2Fn>(L"kernel32.dll", "IsWow64Process2");
+        if (is_wow64_process2 != nullptr) {
+            USHORT process_machine = 0;
+            USHORT native_machine = 0;
+            if (is_wow64_process2(GetCurrentProcess(), &process_machine, &native_machine)) {
+                if (std::string name = machine_name(native_machine); !name.empty()) {
+                    return name;
+                }
+            }
+        }
+        SYSTEM_INFO info{};
+        GetNativeSystemInfo(&info);
+        return processor_name(info.wProcessorArchitecture);
+    }
+};
+
+}  // namespace
+
+const SystemQueries& native_system_queries() {
+    static const Win32SystemQueries queries;
+    return queries;
+}
+
+}  // namespace hmr

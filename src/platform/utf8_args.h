@@ -1,0 +1,19 @@
+// Command-line arguments and console output in UTF-8 on every platform. On Windows the narrow
+// argv is in the ANSI code page and a console wants UTF-16, so both go through the wide API.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hmr {
+
+// The arguments after the program name, as UTF-8.
+std::vector<std::string> utf8_arguments(int argc, char** argv);
+
+// Writes UTF-8 text to `stream`; a Windows console receives it as UTF-16 so that non-ASCII
+// text shows correctly without touching the console's code page.
+void write_console(std::FILE* stream, std::string_view text);
+
+}  // namespace hmr

@@ -1,0 +1,277 @@
+#include "core/version_detector.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/fake_system_queries.h"
+
+namespace hmr {
+namespace {
+
+using testing::FakeSystemQueries;
+using testing::windows10_pro_22h2;
+
+TEST(Detect, BuildsTheWholeRecordOfAWindows10ProMachine) {
+    const InstallationInfo info = detect(windows10_pro_22h2());
+    const InstallationInfo expected{.is_windows = true,
+                                    .family = "Windows 10",
+                                    .edition = "Pro",
+                                    .edition_id = "Professional",
+                                    .product_name = "Windows 10 Pro",
+                                    .raw_product_name = "Windows 10 Pro",
+                                    .display_version = "22H2",
+                                    .build = 19045,
+                                    .os_build = "19045.4317",
+                                    .is_ltsc = false,
+                                    .architecture = "AMD64"};
+    EXPECT_EQ(info, expected);
+}
+
+// One change to the Windows 10 Pro 22H2 machine, and the fields it must produce.
+struct DetectCase {
+    const char* name;
+    std::function<void(FakeSystemQueries&)> change;
+    std::function<void(const InstallationInfo&)> check;
+};
+
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
+
+class DetectCases : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(DetectCases, ProducesTheExpectedFields) {
+    FakeSystemQueries fake = windows10_pro_22h2();
+    GetParam().change(fake);
+    GetParam().check(detect(fake));
+}
+
+void set(FakeSystemQueries& f, const char* name, const char* value) { f.values[name] = value; }
+void drop(FakeSystemQueries& f, const char* name) { f.values.erase(name); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, DetectCases,
+    ::testing::Values(
+        DetectCase{"Ubr0IsAppended", [](auto& f) { set(f, "UBR", "0"); },
+                   [](const auto& i) { EXPECT_EQ(i.os_build, "19045.0"); }},
+        DetectCase{"EmptyUbrAppendsNothing", [](auto& f) { set(f, "UBR", ""); },
+                   [](const auto& i) { EXPECT_EQ(i.os_build, "19045"); }},
+        DetectCase{"MissingUbrDropsTheBuildRead", [](auto& f) { drop(f, "UBR"); },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.build, 10);
+                       EXPECT_EQ(i.os_build, "10");
+                       EXPECT_EQ(i.family, "Windows");
+                       EXPECT_EQ(i.product_name, "Windows 10 Pro");  // the raw name, family "Windows"
+                       EXPECT_EQ(i.display_version, "22H2");
+                   }},
+        DetectCase{"MissingCurrentVersionDropsTheBuildRead",
+                   [](auto& f) { drop(f, "CurrentVersion"); },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.os_build, "10");
+                       EXPECT_EQ(i.family, "Windows");
+                   }},
+        DetectCase{"MissingBuildWithNoReleaseTextGivesBuild0",
+                   [](auto& f) {
+                       drop(f, "CurrentBuildNumber");
+                       f.release = "";
+                   },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.build, 0);
+                       EXPECT_EQ(i.os_build, "");
+                       EXPECT_EQ(i.family, "Windows");
+                   }},
+        DetectCase{"KeyMissingEntirely", [](auto& f) { f.key_present = false; },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.edition, "Unknown");
+                       EXPECT_EQ(i.edition_id, "");
+                       EXPECT_EQ(i.raw_product_name, "");
+                       EXPECT_EQ(i.product_name, "Windows Unknown");
+                       EXPECT_EQ(i.display_version, "");
+                       EXPECT_EQ(i.os_build, "10");
+                   }},
+        DetectCase{"WhiteSpaceDisplayVersionSkipsReleaseIdAndUsesTheBuildTable",
+                   [](auto& f) {
+                       set(f, "DisplayVersion", "  \t ");
+                       set(f, "ReleaseId", "2009");
+                       set(f, "CurrentBuildNumber", "19044");
+                   },
+                   [](const auto& i) { EXPECT_EQ(i.display_version, "21H2"); }},
+        DetectCase{"MissingDisplayVersionFallsBackToReleaseId",
+                   [](auto& f) {
+                       drop(f, "DisplayVersion");
+                       set(f, "ReleaseId", " 2009 ");
+                   },
+                   [](const auto& i) { EXPECT_EQ(i.display_version, "2009"); }},
+        DetectCase{"EmptyDisplayVersionFallsBackToReleaseId",
+                   [](auto& f) {
+                       set(f, "DisplayVersion", "");
+                       set(f, "ReleaseId", "1909");
+                   },
+                   [](const auto& i) { EXPECT_EQ(i.display_version, "1909"); }},
+        DetectCase{"NoVersionAndUnknownBuildLeavesItEmpty",
+                   [](auto& f) {
+                       drop(f, "DisplayVersion");
+                       set(f, "CurrentBuildNumber", "19046");
+                   },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.display_version, "");
+                       EXPECT_EQ(i.family, "Windows");
+                   }},
+        DetectCase{"BuildWithSurroundingWhiteSpaceParses",
+                   [](auto& f) { set(f, "CurrentBuildNumber", " 22631 "); },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.build, 22631);
+                       EXPECT_EQ(i.os_build, " 22631 .4317");
+                   }},
+        DetectCase{"NonNumericBuildIs0", [](auto& f) { set(f, "CurrentBuildNumber", "19045a"); },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.build, 0);
+                       EXPECT_EQ(i.family, "Windows");
+                       EXPECT_EQ(i.os_build, "19045a.4317");
+                   }},
+        DetectCase{"OverlongBuildIs0",
+                   [](auto& f) { set(f, "CurrentBuildNumber", "99999999999999999999999"); },
+                   [](const auto& i) { EXPECT_EQ(i.build, 0); }},
+        DetectCase{"Windows11ProductNameIsComposedNotRead",
+                   [](auto& f) { set(f, "CurrentBuildNumber", "22631"); },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.family, "Windows 11");
+                       EXPECT_EQ(i.product_name, "Windows 11 Pro");
+                       EXPECT_EQ(i.raw_product_name, "Windows 10 Pro");
+                   }},
+        DetectCase{"UnknownEditionIdIsItsOwnLabel", [](auto& f) { set(f, "EditionID", "Foo"); },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.edition, "Foo");
+                       EXPECT_EQ(i.product_name, "Windows 10 Foo");
+                   }},
+        DetectCase{"EditionMapIsCaseSensitive",
+                   [](auto& f) { set(f, "EditionID", "professional"); },
+                   [](const auto& i) { EXPECT_EQ(i.edition, "professional"); }},
+        DetectCase{"EvalIsNotLtscByItsId", [](auto& f) { set(f, "EditionID", "EnterpriseSEval"); },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.edition, "Enterprise LTSC (Eval)");
+                       EXPECT_FALSE(i.is_ltsc);
+                   }},
+        DetectCase{"LtscInProductNameInAnyCase",
+                   [](auto& f) {
+                       set(f, "EditionID", "EnterpriseSEval");
+                       set(f, "ProductName", "Windows 10 Enterprise ltsc 2019");
+                   },
+                   [](const auto& i) { EXPECT_TRUE(i.is_ltsc); }},
+        DetectCase{"IoTEnterpriseSIsLtsc", [](auto& f) { set(f, "EditionID", "IoTEnterpriseS"); },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.edition, "IoT Enterprise LTSC");
+                       EXPECT_TRUE(i.is_ltsc);
+                   }},
+        DetectCase{"OffWindowsTheGroupReadIsNotUsed",
+                   [](auto& f) {
+                       f.windows = false;
+                       f.release = "0";
+                   },
+                   [](const auto& i) {
+                       EXPECT_FALSE(i.is_windows);
+                       EXPECT_EQ(i.os_build, "0");
+                       EXPECT_EQ(i.family, "Windows");
+                   }},
+        DetectCase{"NonAsciiProductNameKeptAsIs",
+                   [](auto& f) {
+                       set(f, "CurrentBuildNumber", "7601");
+                       set(f, "ProductName", "Windows f\u00fcr \u2014 \u65e5\u672c");
+                   },
+                   [](const auto& i) {
+                       EXPECT_EQ(i.product_name, "Windows f\u00fcr \u2014 \u65e5\u672c");
+                   }},
+        DetectCase{"EmptyArchitectureStaysEmpty", [](auto& f) { f.architecture = ""; },
+                   [](const auto& i) { EXPECT_EQ(i.architecture, ""); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FamilyCase {
+    const char* build;
+    const char* family;
+    const char* derived_version;
+};
+
+class FamilyByBuild : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(FamilyByBuild, FollowsTheBuildBoundaries) {
+    FakeSystemQueries fake = windows10_pro_22h2();
+    fake.values.erase("DisplayVersion");
+    fake.values["CurrentBuildNumber"] = GetParam().build;
+    const InstallationInfo info = detect(fake);
+    EXPECT_EQ(info.family, GetParam().family);
+    EXPECT_EQ(info.display_version, GetParam().derived_version);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, FamilyByBuild,
+                         ::testing::Values(FamilyCase{"10239", "Windows", ""},
+                                           FamilyCase{"10240", "Windows 10", "1507"},
+                                           FamilyCase{"17763", "Windows 10", "1809"},
+                                           FamilyCase{"19045", "Windows 10", "22H2"},
+                                           FamilyCase{"19046", "Windows", ""},
+                                           FamilyCase{"21999", "Windows", ""},
+                                           FamilyCase{"22000", "Windows 11", "21H2"},
+                                           FamilyCase{"22621", "Windows 11", "22H2"},
+                                           FamilyCase{"26100", "Windows 11", "24H2"},
+                                           FamilyCase{"26120", "Windows 11", "25H2"},
+                                           FamilyCase{"26200", "Windows 11", "25H2"},
+                                           FamilyCase{"10586", "Windows 10", "1511"},
+                                           FamilyCase{"14393", "Windows 10", "1607"},
+                                           FamilyCase{"15063", "Windows 10", "1703"},
+                                           FamilyCase{"16299", "Windows 10", "1709"},
+                                           FamilyCase{"17134", "Windows 10", "1803"},
+                                           FamilyCase{"18362", "Windows 10", "1903"},
+                                           FamilyCase{"18363", "Windows 10", "1909"},
+                                           FamilyCase{"19041", "Windows 10", "2004"},
+                                           FamilyCase{"19042", "Windows 10", "20H2"},
+                                           FamilyCase{"19043", "Windows 10", "21H1"},
+                                           FamilyCase{"19044", "Windows 10", "21H2"},
+                                           FamilyCase{"22631", "Windows 11", "23H2"},
+                                           FamilyCase{"0", "Windows", ""},
+                                           FamilyCase{"-5", "Windows", ""}));
+
+TEST(Detect, EveryEditionIdMapsToItsLabel) {
+    const std::pair<const char*, const char*> table[] = {
+        {"Core", "Home"},
+        {"CoreN", "Home N"},
+        {"CoreSingleLanguage", "Home Single Language"},
+        {"CoreCountrySpecific", "Home China"},
+        {"Professional", "Pro"},
+        {"ProfessionalN", "Pro N"},
+        {"ProfessionalWorkstation", "Pro for Workstations"},
+        {"ProfessionalEducation", "Pro Education"},
+        {"ProfessionalEducationN", "Pro Education N"},
+        {"Education", "Education"},
+        {"EducationN", "Education N"},
+        {"Enterprise", "Enterprise"},
+        {"EnterpriseN", "Enterprise N"},
+        {"EnterpriseS", "Enterprise LTSC"},
+        {"EnterpriseSN", "Enterprise LTSC N"},
+        {"EnterpriseSEval", "Enterprise LTSC (Eval)"},
+        {"IoTEnterprise", "IoT Enterprise"},
+        {"IoTEnterpriseS", "IoT Enterprise LTSC"},
+        {"Starter", "Starter"},
+        {"ServerStandard", "Server Standard"},
+        {"ServerDatacenter", "Server Datacenter"},
+        {"CloudEdition", "Windows 11 SE"},
+    };
+    for (const auto& [id, label] : table) {
+        FakeSystemQueries fake = windows10_pro_22h2();
+        fake.values["EditionID"] = id;
+        fake.values["ProductName"] = "x";
+        const InstallationInfo info = detect(fake);
+        EXPECT_EQ(info.edition, label) << id;
+        const bool ltsc = std::string_view(id) == "EnterpriseS" ||
+                          std::string_view(id) == "EnterpriseSN" ||
+                          std::string_view(id) == "IoTEnterpriseS";
+        EXPECT_EQ(info.is_ltsc, ltsc) << id;
+    }
+}
+
+TEST(Detect, ReadsAfreshOnEveryCall) {
+    FakeSystemQueries fake = windows10_pro_22h2();
+    EXPECT_EQ(detect(fake).edition, "Pro");
+    fake.values["EditionID"] = "Core";
+    EXPECT_EQ(detect(fake).edition, "Home");
+}
+
+}  // namespace
+}  // namespace hmr
