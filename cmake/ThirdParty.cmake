@@ -19,8 +19,6 @@ if(HARROWMERE_BUILD_TESTS)
         set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
         add_subdirectory("${HMR_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest"
             EXCLUDE_FROM_ALL SYSTEM)
-        add_library(GTest::gtest ALIAS gtest)
-        add_library(GTest::gtest_main ALIAS gtest_main)
     else()
         find_package(GTest REQUIRED)
     endif()

@@ -1,9 +1,13 @@
 #include "cli/cli.h"
 
+#include <optional>
+#include <string_view>
+
 #include "cli/text_report.h"
 #include "core/app_identity.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
+#include "regfile/reg_file_system.h"
 #include "report/record_json.h"
 
 namespace hmr {
@@ -11,18 +15,42 @@ namespace hmr {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: harrowmere-cli [--json] [--help] [--version]\n"
+    "Usage: harrowmere-cli [--registry FILE] [--json] [--help] [--version]\n"
     "Reads this PC's Windows installation and says to which release it can be upgraded.\n"
-    "  --json     print one JSON object {\"installation\": ..., \"assessment\": ...}\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  --registry FILE  assess the PC that FILE describes instead of this one: an export of\n"
+    "                   HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion made with\n"
+    "                   reg export or Regedit (up to 64 MiB); FILE may also hold the key\n"
+    "                   HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment\n"
+    "                   for the processor architecture\n"
+    "  --json           print one JSON object {\"installation\": ..., \"assessment\": ...}\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "Exit status: 0 done, 2 bad usage, 3 the --registry FILE cannot be used.\n";
+
+constexpr std::string_view kRegistryOption = "--registry";
+static_assert(kCliBadRegistryFile == kRegFileErrorExitStatus);
+
+void print(std::ostream& out, const SystemQueries& system, bool json) {
+    const InstallationInfo info = detect(system);
+    const UpgradeResult result = get_upgrade_result(info);
+    if (json) {
+        nlohmann::ordered_json document;
+        document["installation"] = to_json(info);
+        document["assessment"] = to_json(result);
+        out << write_json(document, "\n") << '\n';
+    } else {
+        out << text_report(info, result);
+    }
+}
 
 }  // namespace
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const SystemQueries& system) {
     bool json = false;
-    for (const auto& arg : args) {
+    std::optional<std::string> registry_file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             out << kUsage;
             return kCliOk;
@@ -35,19 +63,32 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             json = true;
             continue;
         }
+        if (arg == kRegistryOption || arg.starts_with("--registry=")) {
+            const bool inline_value = arg != kRegistryOption;
+            if (registry_file) {
+                err << "harrowmere-cli: '--registry' given twice\n" << kUsage;
+                return kCliUsageError;
+            }
+            if (!inline_value && i + 1 == args.size()) {
+                err << "harrowmere-cli: '--registry' needs a file\n" << kUsage;
+                return kCliUsageError;
+            }
+            registry_file = inline_value ? arg.substr(kRegistryOption.size() + 1) : args[++i];
+            continue;
+        }
         err << "harrowmere-cli: unknown option '" << arg << "'\n" << kUsage;
         return kCliUsageError;
     }
 
-    const InstallationInfo info = detect(system);
-    const UpgradeResult result = get_upgrade_result(info);
-    if (json) {
-        nlohmann::ordered_json document;
-        document["installation"] = to_json(info);
-        document["assessment"] = to_json(result);
-        out << write_json(document, "\n") << '\n';
-    } else {
-        out << text_report(info, result);
+    if (!registry_file) {
+        print(out, system, json);
+        return kCliOk;
+    }
+    try {
+        print(out, load_reg_file(*registry_file), json);
+    } catch (const RegFileError& error) {
+        err << "harrowmere-cli: " << error.what() << '\n';
+        return kCliBadRegistryFile;
     }
     return kCliOk;
 }

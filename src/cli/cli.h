@@ -13,9 +13,11 @@ class SystemQueries;
 enum CliExit : int {
     kCliOk = 0,
     kCliUsageError = 2,
+    kCliBadRegistryFile = 3,
 };
 
-// `args` excludes the program name. Output is UTF-8.
+// `args` excludes the program name. Output is UTF-8. With --registry FILE the installation is
+// the one FILE describes and `system` is not consulted.
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const SystemQueries& system);
 

@@ -16,8 +16,10 @@ WINESERVER=/usr/lib/wine/wineserver64
 case "${1:-}" in
 --start-server)
     mkdir -p "$WINEPREFIX"
-    "$WINESERVER" -p
-    "$WINE64" wineboot -i
+    # The server and the services wineboot starts outlive this command: they must not hold
+    # the caller's output pipes, or CTest waits for them until its timeout.
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
     ;;
 --stop-server)
     "$WINESERVER" -k || true

@@ -1,0 +1,33 @@
+#include "regfile/reg_file_error.h"
+
+#include <utility>
+
+namespace hmr {
+
+namespace {
+
+std::string one_line_message(const std::string& file, std::size_t line,
+                             const std::string& problem) {
+    std::string message = file;
+    if (!message.empty()) {
+        message += ": ";
+    }
+    if (line != 0) {
+        message += "line " + std::to_string(line) + ": ";
+    }
+    return message + problem;
+}
+
+}  // namespace
+
+RegFileError::RegFileError(std::string file, std::size_t line, std::string problem)
+    : std::runtime_error(one_line_message(file, line, problem)),
+      file_(std::move(file)),
+      line_(line),
+      problem_(std::move(problem)) {}
+
+RegFileError RegFileError::in_file(std::string file) const {
+    return RegFileError(std::move(file), line_, problem_);
+}
+
+}  // namespace hmr

@@ -1,0 +1,26 @@
+// Reads the text of a .reg file as Regedit and `reg export` write it:
+//   "Windows Registry Editor Version 5.00" (UTF-16LE) or "REGEDIT4" (ANSI or UTF-8) on line 1;
+//   [KEY] and [-KEY] lines; "Name"=... and @=... value lines with "text", dword:, hex:,
+//   hex(N): data (hex data continued over lines that end in '\') or '-' to delete the value;
+//   ; comments and blank lines; CRLF or LF line ends.
+// The file is applied to an empty registry: a deleted key or value is simply absent, and a
+// value set twice keeps the later data. Nothing is written anywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "regfile/reg_file.h"
+
+namespace hmr {
+
+// The largest file read, 64 MiB. An export of the CurrentVersion key with all its subkeys is a
+// few MiB; the bound keeps the memory for reading any file below a few hundred MiB.
+inline constexpr std::size_t kMaxRegFileBytes = std::size_t{64} * 1024 * 1024;
+
+// Throws RegFileError (without a file name; the caller knows it) naming the line and what is
+// wrong when the bytes are not a registry file this reader understands.
+RegFile parse_reg_file(std::span<const std::uint8_t> bytes);
+
+}  // namespace hmr

@@ -1,0 +1,328 @@
+#include "regfile/reg_file_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/registry_value.h"
+#include "regfile/reg_file_error.h"
+#include "regfile_test_support.h"
+
+namespace hmr {
+namespace {
+
+using testing::bytes_of;
+using testing::reg_sz;
+using testing::utf16le_file;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::string_view kKey = "HKEY_LOCAL_MACHINE\\K";
+
+RegFile parse_text(std::string_view text) {
+    return parse_reg_file(bytes_of(text));
+}
+
+// The value "V" (or the default value for @=) of the key K in `file`.
+struct ValueCase {
+    const char* label;
+    std::string text;
+    RegFileValue expected;
+};
+
+class ParseValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ParseValue, KeepsTheRegistryTypeAndBytes) {
+    const ValueCase& c = GetParam();
+    const RegFile file = parse_text(c.text);
+    const RegFileValues* key = file.find_key(kKey);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->size(), 1u);
+    EXPECT_EQ(key->begin()->second, c.expected);
+}
+
+std::string v5(std::string_view value_lines) {
+    return "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n" +
+           std::string(value_lines) + "\r\n";
+}
+
+std::string regedit4(std::string_view value_lines) {
+    return "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\K]\n" + std::string(value_lines) + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseValue,
+    ::testing::Values(
+        ValueCase{"Text", v5(R"("V"="Windows 10 Pro")"), {kRegSz, reg_sz(u"Windows 10 Pro")}},
+        ValueCase{"EmptyText", v5(R"("V"="")"), {kRegSz, reg_sz(u"")}},
+        ValueCase{"Escapes",
+                  v5(R"("V"="C:\\Windows \"x\" \\")"),
+                  {kRegSz, reg_sz(u"C:\\Windows \"x\" \\")}},
+        ValueCase{"NonAsciiText",
+                  v5("\"V\"=\"f\xC3\xBCr \xE2\x80\x94\""),
+                  {kRegSz, reg_sz(u"f\u00fcr \u2014")}},
+        ValueCase{"Dword", v5(R"("V"=dword:000010dd)"), {kRegDword, {0xDD, 0x10, 0, 0}}},
+        ValueCase{
+            "DwordUpperCase", v5(R"("V"=DWORD:FFFFFFFE)"), {kRegDword, {0xFE, 0xFF, 0xFF, 0xFF}}},
+        ValueCase{"ShortDword", v5(R"("V"=dword:1)"), {kRegDword, {1, 0, 0, 0}}},
+        ValueCase{"Qword",
+                  v5(R"("V"=hex(b):dd,10,00,00,00,00,00,01)"),
+                  {kRegQword, {0xDD, 0x10, 0, 0, 0, 0, 0, 1}}},
+        ValueCase{"ExpandString",
+                  v5(R"("V"=hex(2):25,00,41,00,00,00)"),
+                  {kRegExpandSz, {0x25, 0, 0x41, 0, 0, 0}}},
+        ValueCase{"MultiString",
+                  v5(R"("V"=hex(7):61,00,00,00,62,00,00,00,00,00)"),
+                  {kRegMultiSz, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}}},
+        ValueCase{"Binary", v5(R"("V"=hex:01,02,ff)"), {kRegBinary, {1, 2, 0xFF}}},
+        ValueCase{"NoneTypeEmpty", v5(R"("V"=hex(0):)"), {kRegNone, {}}},
+        ValueCase{"AnyTypeNumber", v5(R"("V"=HEX(100000):Ab)"), {0x100000, {0xAB}}},
+        ValueCase{
+            "BlanksAroundEqualsAndBytes", v5("\"V\" =  hex: 01 ,\t02 "), {kRegBinary, {1, 2}}},
+        ValueCase{"Default", v5(R"(@="default")"), {kRegSz, reg_sz(u"default")}},
+        ValueCase{"ContinuedHex",
+                  v5("\"V\"=hex:01,02,\\\r\n  03,\\\r\n  04"),
+                  {kRegBinary, {1, 2, 3, 4}}},
+        ValueCase{"ContinuedHexWithLf",
+                  "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"V\"=hex:\\\n01\n",
+                  {kRegBinary, {1}}},
+        // REGEDIT4 string types hold 8-bit text; the registry keeps them as UTF-16LE.
+        ValueCase{"Regedit4ExpandFromAnsi",
+                  regedit4(R"("V"=hex(2):25,41,fc,00)"),
+                  {kRegExpandSz, {0x25, 0, 0x41, 0, 0xFC, 0, 0, 0}}},
+        ValueCase{"Regedit4MultiFromUtf8",
+                  regedit4(R"("V"=hex(7):61,00,c3,bc,00,00)"),
+                  {kRegMultiSz, {'a', 0, 0, 0, 0xFC, 0, 0, 0, 0, 0}}},
+        ValueCase{"Regedit4BinaryUnchanged", regedit4(R"("V"=hex:fc)"), {kRegBinary, {0xFC}}},
+        ValueCase{
+            "Regedit4AnsiText", regedit4("\"V\"=\"M\xFCller\""), {kRegSz, reg_sz(u"M\u00fcller")}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ParseRegFile, ReadsAUtf16ExportWithCrLf) {
+    const RegFile file = parse_reg_file(
+        utf16le_file("Windows Registry Editor Version 5.00\r\n\r\n"
+                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\n"
+                     "\"ProductName\"=\"Windows 10 Pro\"\r\n"
+                     "\"RegisteredOwner\"=\"J\xC3\xBCrgen \xE6\x97\xA5\"\r\n"
+                     "\"UBR\"=dword:000010dd\r\n\r\n"));
+    const RegFileValues* key =
+        file.find_key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->at("ProductName"), (RegFileValue{kRegSz, reg_sz(u"Windows 10 Pro")}));
+    EXPECT_EQ(key->at("RegisteredOwner"), (RegFileValue{kRegSz, reg_sz(u"J\u00fcrgen \u65e5")}));
+    EXPECT_EQ(key->at("UBR"), (RegFileValue{kRegDword, {0xDD, 0x10, 0, 0}}));
+}
+
+TEST(ParseRegFile, ValueNamesUndoTheirEscapes) {
+    const RegFile file = parse_text(v5(R"("a\"b\\c"="1")"
+                                       "\r\n"
+                                       R"("@"="2")"));
+    const RegFileValues* key = file.find_key(kKey);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->count("a\"b\\c"), 1u);
+    EXPECT_EQ(key->count("@"), 1u);
+    EXPECT_EQ(key->count(""), 0u);
+}
+
+TEST(ParseRegFile, SubkeyValuesBelongToTheSubkey) {
+    const RegFile file = parse_text(
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"A\"=\"1\"\n"
+        "[HKEY_LOCAL_MACHINE\\K\\Sub]\n\"B\"=\"2\"\n\"A\"=\"sub\"\n");
+    ASSERT_EQ(file.keys().size(), 2u);
+    EXPECT_EQ(file.find_key(kKey)->size(), 1u);
+    EXPECT_EQ(file.find_key(kKey)->at("A").data, reg_sz(u"1"));
+    EXPECT_EQ(file.find_key("HKEY_LOCAL_MACHINE\\K\\Sub")->at("A").data, reg_sz(u"sub"));
+}
+
+TEST(ParseRegFile, KeysAndNamesMatchInAnyLetterCaseAndTheLaterValueWins) {
+    const RegFile file = parse_text(
+        "REGEDIT4\n[hkey_local_machine\\Software\\X]\n\"ubr\"=dword:1\n\"A\"=\"first\"\n"
+        "[HKLM\\SOFTWARE\\x\\]\n\"UBR\"=dword:2\n\"A\"=\"second\"\n");
+    ASSERT_EQ(file.keys().size(), 1u);
+    const RegFileValues* key = file.find_key("HKEY_LOCAL_MACHINE\\SOFTWARE\\X");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->size(), 2u);
+    EXPECT_EQ(key->at("Ubr").data, (Bytes{2, 0, 0, 0}));
+    EXPECT_EQ(key->at("a").data, reg_sz(u"second"));
+}
+
+TEST(ParseRegFile, DeletionsLeaveValuesAndKeysAbsent) {
+    const RegFile file = parse_text(
+        "REGEDIT4\n"
+        "[HKEY_LOCAL_MACHINE\\K]\n\"A\"=\"1\"\n\"B\"=\"2\"\n@=\"d\"\n\"A\"=-\n@=-\n"
+        "[HKEY_LOCAL_MACHINE\\K\\Sub]\n\"C\"=\"3\"\n"
+        "[HKEY_LOCAL_MACHINE\\K2]\n\"D\"=\"4\"\n"
+        "[HKEY_LOCAL_MACHINE\\K Other]\n\"E\"=\"5\"\n"
+        "[HKEY_LOCAL_MACHINE\\K\\Gone]\n\"F\"=\"6\"\n"
+        "[-HKEY_LOCAL_MACHINE\\k\\gone]\n\"G\"=\"ignored, its key is deleted\"\n"
+        "[HKEY_LOCAL_MACHINE\\Deleted\\Sub]\n"
+        "[-HKEY_LOCAL_MACHINE\\Deleted]\n");
+    const RegFileValues* key = file.find_key(kKey);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->size(), 1u);
+    EXPECT_EQ(key->begin()->first, "B");
+    EXPECT_NE(file.find_key("HKEY_LOCAL_MACHINE\\K\\Sub"), nullptr);
+    EXPECT_NE(file.find_key("HKEY_LOCAL_MACHINE\\K2"), nullptr);
+    EXPECT_NE(file.find_key("HKEY_LOCAL_MACHINE\\K Other"), nullptr);
+    EXPECT_EQ(file.find_key("HKEY_LOCAL_MACHINE\\K\\Gone"), nullptr);
+    EXPECT_EQ(file.find_key("HKEY_LOCAL_MACHINE\\Deleted\\Sub"), nullptr);
+    EXPECT_EQ(file.keys().size(), 4u);
+}
+
+TEST(ParseRegFile, DeletingAKeyTakesEverythingBelowIt) {
+    const RegFile file = parse_text(
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n[HKEY_LOCAL_MACHINE\\A\\B]\n"
+        "[HKEY_LOCAL_MACHINE\\A\\B\\C]\n[HKEY_LOCAL_MACHINE\\A!]\n[HKEY_LOCAL_MACHINE\\AB]\n"
+        "[-HKEY_LOCAL_MACHINE\\A]\n[HKEY_LOCAL_MACHINE\\A]\n");
+    std::vector<std::string> left;
+    for (const auto& [path, values] : file.keys()) {
+        left.push_back(path);
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\A", "HKEY_LOCAL_MACHINE\\A!",
+                                              "HKEY_LOCAL_MACHINE\\AB"}));
+    EXPECT_TRUE(file.find_key("HKEY_LOCAL_MACHINE\\A")->empty());
+}
+
+TEST(ParseRegFile, SkipsCommentsAndBlankLinesWithAnyLineEnd) {
+    const RegFile file = parse_text(
+        "REGEDIT4\r\n; a comment\n  ; an indented one\r\n \t \r\n\n"
+        "  [HKEY_LOCAL_MACHINE\\K]  \r\n\t\"A\"=\"1\"\t\r\n;\"B\"=\"2\"\n");
+    ASSERT_NE(file.find_key(kKey), nullptr);
+    EXPECT_EQ(file.find_key(kKey)->size(), 1u);
+}
+
+TEST(ParseRegFile, ReadsExportsJoinedIntoOneFile) {
+    // copy /b a.reg+b.reg: the second export's byte-order mark and header follow the first.
+    Bytes bytes =
+        utf16le_file("Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\A]\r\n\"X\"=\"1\"\r\n");
+    const Bytes second =
+        utf16le_file("Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\B]\r\n\"Y\"=\"2\"\r\n");
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    const RegFile file = parse_reg_file(bytes);
+    ASSERT_NE(file.find_key("HKEY_LOCAL_MACHINE\\A"), nullptr);
+    ASSERT_NE(file.find_key("HKEY_LOCAL_MACHINE\\B"), nullptr);
+    EXPECT_EQ(file.find_key("HKEY_LOCAL_MACHINE\\B")->at("Y").data, reg_sz(u"2"));
+}
+
+struct BadFile {
+    const char* label;
+    Bytes bytes;
+    std::size_t line;
+    const char* problem;
+};
+
+class ParseRegFileRejects : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(ParseRegFileRejects, NamingTheLineAndWhatIsWrong) {
+    const BadFile& c = GetParam();
+    try {
+        parse_reg_file(c.bytes);
+        FAIL() << "accepted";
+    } catch (const RegFileError& error) {
+        EXPECT_EQ(error.line(), c.line);
+        EXPECT_EQ(error.problem(), c.problem);
+        EXPECT_EQ(error.file(), "");
+    }
+}
+
+Bytes header_and_key(std::string_view rest) {
+    return bytes_of("REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n" + std::string(rest));
+}
+
+constexpr const char* kNoHeader =
+    "not a registry export: the first line is not \"Windows Registry Editor Version 5.00\" or "
+    "\"REGEDIT4\"";
+constexpr const char* kNotAStatement =
+    "expected a [KEY] line, a value line (\"Name\"=... or @=...) or a ; comment";
+constexpr const char* kUnknownData =
+    "unknown value data (expected \"text\", dword:, hex:, hex(N): or -)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseRegFileRejects,
+    ::testing::Values(
+        BadFile{"Empty", {}, 0, "the file is empty"},
+        BadFile{"OnlyByteOrderMark", {0xFF, 0xFE}, 0, "the file is empty"},
+        BadFile{"OnlyBlankLines", bytes_of(" \r\n\t\n"), 0, "the file is empty"},
+        BadFile{"NoHeader", bytes_of("[HKEY_LOCAL_MACHINE\\K]\n\"A\"=\"1\"\n"), 1, kNoHeader},
+        BadFile{"MisspeltHeader", bytes_of("Windows Registry Editor Version 5.0\n"), 1, kNoHeader},
+        BadFile{"Utf16WithoutByteOrderMark",
+                {'R', 0, 'E', 0, 'G', 0},
+                1,
+                "invalid text: NUL character"},
+        BadFile{"ValueBeforeAnyKey", bytes_of("REGEDIT4\n\n\"A\"=\"1\"\n"), 3,
+                "a value line before the first [KEY] line"},
+        BadFile{"UnclosedKey", bytes_of("REGEDIT4\n[HKEY_LOCAL_MACHINE\\K\n"), 2,
+                "the key line does not end with ']'"},
+        BadFile{"EmptyKey", bytes_of("REGEDIT4\n[-]\n"), 2, "the key line names no key"},
+        BadFile{"UnknownRoot", bytes_of("REGEDIT4\n[HKEY_NOWHERE\\K]\n"), 2,
+                "the key does not start with a root key such as HKEY_LOCAL_MACHINE"},
+        BadFile{"BareWord", header_and_key("\nA=1\n"), 4, kNotAStatement},
+        BadFile{"NoEquals", header_and_key("\"A\" \"1\"\n"), 3,
+                "expected '=' after the value name"},
+        BadFile{"UnclosedName", header_and_key("\"A=1\n"), 3, "missing closing quote"},
+        BadFile{"UnclosedText", header_and_key("\"A\"=\"1\n"), 3, "missing closing quote"},
+        BadFile{"TextEndsInBackslash", header_and_key("\"A\"=\"1\\\"\n"), 3,
+                "missing closing quote"},
+        BadFile{"TextAfterClosingQuote", header_and_key("\"A\"=\"1\" ; note\n"), 3,
+                "unexpected text after the closing quote"},
+        BadFile{"UnknownEscape", header_and_key("\"A\"=\"C:\\Windows\"\n"), 3,
+                "unknown escape after '\\' in quotes (only \\\\ and \\\" are known)"},
+        BadFile{"NineDigitDword", header_and_key("\"A\"=dword:123456789\n"), 3,
+                "dword: needs 1 to 8 hex digits"},
+        BadFile{"EmptyDword", header_and_key("\"A\"=dword:\n"), 3,
+                "dword: needs 1 to 8 hex digits"},
+        BadFile{"NonHexDword", header_and_key("\"A\"=dword:12g\n"), 3,
+                "dword: needs 1 to 8 hex digits"},
+        BadFile{"UnknownType", header_and_key("\"A\"=qword:1\n"), 3, kUnknownData},
+        BadFile{"BareNumber", header_and_key("\"A\"=1\n"), 3, kUnknownData},
+        BadFile{"BadTypeNumber", header_and_key("\"A\"=hex(x):00\n"), 3,
+                "the type in hex(N): must be 1 to 8 hex digits"},
+        BadFile{"OneDigitByte", header_and_key("\"A\"=hex:1,2\n"), 3,
+                "hex data: expected a byte of two hex digits"},
+        BadFile{"MissingComma", header_and_key("\"A\"=hex:0102\n"), 3,
+                "hex data: expected ',' between bytes"},
+        BadFile{"TrailingComma", header_and_key("\"A\"=hex:01,02,\n"), 3,
+                "the hex data ends with ',' (a missing continuation line?)"},
+        BadFile{"ContinuationAtEndOfFile", header_and_key("\"A\"=hex:01,02,\\"), 3,
+                "the hex data continues with '\\' but the file ends here"},
+        BadFile{"ContinuationIntoBlankLine",
+                header_and_key("\"A\"=hex:01,\\\r\n  02,\\\r\n\r\n\"B\"=dword:1\r\n"), 5,
+                "the hex data continued from the line before stops at a blank line"},
+        BadFile{"ContinuationThenOnlyLineEnds",
+                header_and_key("\"A\"=hex:01,\\\r\n  02,\\\r\n\r\n"), 4,
+                "the hex data continues with '\\' but the file ends here"},
+        BadFile{"ContinuationIntoNextValue", header_and_key("\"A\"=hex:01,\\\n\"B\"=dword:1\n"), 4,
+                "the hex data continued from the line before is cut off by this line"},
+        BadFile{"BadByteOnContinuationLine", header_and_key("\"A\"=hex:01,\\\n  02,zz\n"), 4,
+                "hex data: expected a byte of two hex digits"},
+        BadFile{"InvalidUtf16",
+                {0xFF, 0xFE, 'R', 0, '\n', 0, 0x00, 0xDC},
+                2,
+                "invalid UTF-16: unpaired surrogate"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ParseRegFile, RefusesMoreThanTheSizeLimitBeforeDecoding) {
+    Bytes bytes(kMaxRegFileBytes + 1, 'x');
+    try {
+        parse_reg_file(bytes);
+        FAIL() << "accepted";
+    } catch (const RegFileError& error) {
+        EXPECT_EQ(error.line(), 0u);
+        EXPECT_EQ(error.problem(), "the file is larger than 64 MiB, the most this tool reads");
+    }
+}
+
+TEST(RegFileError, OneLineNamingFileAndLine) {
+    EXPECT_STREQ(RegFileError("pc42.reg", 7, "missing closing quote").what(),
+                 "pc42.reg: line 7: missing closing quote");
+    EXPECT_STREQ(RegFileError("pc42.reg", 0, "the file is empty").what(),
+                 "pc42.reg: the file is empty");
+    const RegFileError parsed({}, 3, "bad");
+    EXPECT_STREQ(parsed.what(), "line 3: bad");
+    const RegFileError located = parsed.in_file("C:\\x.reg");
+    EXPECT_STREQ(located.what(), "C:\\x.reg: line 3: bad");
+    EXPECT_EQ(located.line(), 3u);
+    EXPECT_EQ(located.file(), "C:\\x.reg");
+}
+
+}  // namespace
+}  // namespace hmr

@@ -1,0 +1,85 @@
+// Building .reg files for tests: bytes from text in the encodings exports use, and a private
+// temporary folder for files on disk.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "regfile/reg_text_encoding.h"
+
+namespace hmr::testing {
+
+inline constexpr std::string_view kVersion5 = "Windows Registry Editor Version 5.00\r\n\r\n";
+inline constexpr std::string_view kCurrentVersionLine =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\n";
+
+inline std::vector<std::uint8_t> bytes_of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// The text as `reg export` stores it: UTF-16LE after a byte-order mark.
+inline std::vector<std::uint8_t> utf16le_file(std::string_view utf8) {
+    std::vector<std::uint8_t> bytes{0xFF, 0xFE};
+    const auto body = utf8_to_utf16le(utf8);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+// The registry's form of a string value: UTF-16LE with its terminating NUL.
+inline std::vector<std::uint8_t> reg_sz(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("hmr-regfile-" + std::to_string(random()) + "-" + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Writes `bytes` to the file `name` (UTF-8) in the folder; returns its path as UTF-8.
+    std::string write(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
+        const auto path = file(name);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(out.good()) << "cannot write the test file " << utf8(path);
+        return utf8(path);
+    }
+
+    std::filesystem::path file(std::string_view name) const {
+        return path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    }
+
+    static std::string utf8(const std::filesystem::path& path) {
+        const std::u8string text = path.u8string();
+        return {text.begin(), text.end()};
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace hmr::testing

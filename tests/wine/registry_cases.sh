@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Detection against Wine's real registry: writes one installation into the prefix's
+#   HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion
+# with `reg import`, runs harrowmere-cli.exe --json and checks the record and verdict with jq.
+#   registry_cases.sh CLI_EXE WINEPREFIX CASE
+set -euo pipefail
+
+cli=$1
+prefix=$2
+case_name=$3
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run() { "$here/wine-run.sh" "$prefix" "$@"; }
+
+# Every case starts from a Windows 10 Pro 22H2 machine and changes what it is about.
+baseline='"ProductName"="Windows 10 Pro"
+"EditionID"="Professional"
+"DisplayVersion"="22H2"
+"ReleaseId"=-
+"CurrentBuildNumber"="19045"
+"UBR"=dword:000010dd
+"CurrentVersion"="6.3"'
+
+changes=''
+check=''
+case "$case_name" in
+win10_pro_22h2)
+    check='.installation == {"is_windows": true, "family": "Windows 10", "edition": "Pro",
+             "edition_id": "Professional", "product_name": "Windows 10 Pro",
+             "raw_product_name": "Windows 10 Pro", "display_version": "22H2", "build": 19045,
+             "os_build": "19045.4317", "is_ltsc": false, "architecture": "AMD64"}
+           and .assessment.status == "eligible" and .assessment.headline == "Upgrade available"
+           and .assessment.target == "Windows 11 24H2 / 25H2 / 26H1"
+           and .assessment.edition_options.options == ["Pro Education*", "Education*", "Enterprise*"]'
+    ;;
+ubr_zero)
+    changes='"UBR"=dword:00000000'
+    check='.installation.os_build == "19045.0" and .installation.family == "Windows 10"'
+    ;;
+ubr_as_qword)
+    changes='"UBR"=hex(b):dd,10,00,00,00,00,00,00'
+    check='.installation.os_build == "19045.4317"'
+    ;;
+ubr_missing)
+    # The build read fails as a whole: the build becomes the OS release text, a short number.
+    changes='"UBR"=-'
+    check='(.installation.os_build | test("^[0-9]{1,2}$")) and .installation.family == "Windows"
+           and .installation.build == (.installation.os_build | tonumber)
+           and .installation.product_name == "Windows 10 Pro"
+           and .assessment.headline == "Not covered by this policy"'
+    ;;
+ubr_as_binary)
+    # A type the detection does not read counts as missing.
+    changes='"UBR"=hex:dd,10,00,00'
+    check='(.installation.os_build | test("^[0-9]{1,2}$")) and .installation.family == "Windows"'
+    ;;
+display_version_missing_release_id_present)
+    changes='"DisplayVersion"=-
+"ReleaseId"="2009"'
+    check='.installation.display_version == "2009"
+           and .assessment.notes[1] == "Windows 10 2009 has reached end of support."'
+    ;;
+display_version_white_space)
+    changes='"DisplayVersion"="   "
+"ReleaseId"="2009"
+"CurrentBuildNumber"="19044"'
+    check='.installation.display_version == "21H2" and .installation.os_build == "19044.4317"'
+    ;;
+windows11_named_windows10)
+    changes='"CurrentBuildNumber"="22631"
+"DisplayVersion"="23H2"'
+    check='.installation.family == "Windows 11" and .installation.product_name == "Windows 11 Pro"
+           and .installation.raw_product_name == "Windows 10 Pro"
+           and .assessment.headline == "Upgrade available"'
+    ;;
+windows11_24h2)
+    changes='"ProductName"="Windows 10 Home"
+"EditionID"="Core"
+"CurrentBuildNumber"="26100"
+"DisplayVersion"="24H2"'
+    check='.assessment.status == "up_to_date" and .assessment.target == "Windows 11 24H2"
+           and .installation.product_name == "Windows 11 Home"'
+    ;;
+enterprise_ltsc_2019)
+    changes='"ProductName"="Windows 10 Enterprise LTSC 2019"
+"EditionID"="EnterpriseS"
+"DisplayVersion"=-
+"ReleaseId"="1809"
+"CurrentBuildNumber"="17763"'
+    check='.installation.is_ltsc and .installation.edition == "Enterprise LTSC"
+           and .assessment.headline == "LTSC-to-LTSC upgrade path"
+           and .assessment.notes[1] == "Source: Windows 10 Enterprise LTSC 2019."
+           and .assessment.edition_options == null'
+    ;;
+iot_enterprise_ltsc)
+    changes='"ProductName"="Windows 10 IoT Enterprise LTSC 2021"
+"EditionID"="IoTEnterpriseS"
+"DisplayVersion"="21H2"
+"CurrentBuildNumber"="19044"'
+    check='.installation.edition == "IoT Enterprise LTSC"
+           and .assessment.status == "special_path"
+           and .assessment.headline == "IoT migration path required"'
+    ;;
+unknown_edition)
+    changes='"EditionID"="ProfessionalCountrySpecificX"'
+    check='.installation.edition == "ProfessionalCountrySpecificX"
+           and .assessment.headline == "Edition needs review"'
+    ;;
+product_name_as_dword)
+    changes='"ProductName"=dword:00000005'
+    check='.installation.raw_product_name == "5" and .installation.product_name == "Windows 10 Pro"'
+    ;;
+product_name_as_multi_string)
+    changes='"ProductName"=hex(7):41,00,00,00,00,00'
+    check='.installation.raw_product_name == "" and .installation.product_name == "Windows 10 Pro"'
+    ;;
+non_ascii_product_name)
+    # Build 7601: the family is "Windows", so the record shows the registry's own name.
+    changes='"ProductName"="Pro für Workstations — ü 日本"
+"CurrentBuildNumber"="7601"'
+    check='.installation.product_name == "Pro für Workstations — ü 日本"
+           and .installation.raw_product_name == "Pro für Workstations — ü 日本"'
+    ;;
+*)
+    echo "unknown case: $case_name" >&2
+    exit 2
+    ;;
+esac
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+{
+    printf '\xff\xfe'
+    printf 'Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\n%s\n%s\n' \
+        "$baseline" "$changes" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
+} > "$work/case.reg"
+
+wine_run reg import "Z:${work//\//\\}\\case.reg" >/dev/null 2>&1 \
+    || { echo "reg import failed" >&2; exit 1; }
+
+json=$(wine_run "$cli" --json | tr -d '\r')
+if ! jq -e "$check" <<<"$json" >/dev/null; then
+    echo "case $case_name: check failed: $check" >&2
+    echo "$json" >&2
+    exit 1
+fi
+echo "case $case_name: ok"

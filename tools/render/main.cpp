@@ -1,0 +1,122 @@
+// harrowmere-render --status eligible|up_to_date|special_path|not_supported --out FILE.png
+//                   [--size WIDTHxHEIGHT]
+// Renders the main window off-screen, filled from a sample machine whose verdict has the given
+// status, as it looks with the application style sheet, and saves it as a PNG.
+#include <QApplication>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSize>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app_icon.h"
+#include "core/app_identity.h"
+#include "core/upgrade_logic.h"
+#include "core/version_detector.h"
+#include "main_window.h"
+#include "sample_machines.h"
+#include "stylesheet.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct Options {
+    QString status;
+    QString out;
+    QSize size{760, 640};
+};
+
+void print_usage() {
+    std::string statuses;
+    for (const auto status : hmr::sample_statuses()) {
+        statuses += (statuses.empty() ? "" : "|") + std::string(status);
+    }
+    std::fprintf(stderr,
+                 "Usage: harrowmere-render --status %s --out FILE.png [--size WIDTHxHEIGHT]\n",
+                 statuses.c_str());
+}
+
+std::optional<QSize> parse_size(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{2,5})x(\\d{2,5})$"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return QSize(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+std::optional<Options> parse_arguments(const QStringList& arguments) {
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& name = arguments.at(i);
+        if (i + 1 >= arguments.size()) {
+            return std::nullopt;
+        }
+        const QString& value = arguments.at(++i);
+        if (name == QStringLiteral("--status")) {
+            options.status = value;
+        } else if (name == QStringLiteral("--out")) {
+            options.out = value;
+        } else if (name == QStringLiteral("--size")) {
+            const auto size = parse_size(value);
+            if (!size) {
+                return std::nullopt;
+            }
+            options.size = *size;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.status.isEmpty() || options.out.isEmpty()) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Always off-screen: the tool must give the same picture with or without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(hmr::APP_NAME));
+    QApplication::setApplicationVersion(QString::fromUtf8(hmr::APP_VERSION));
+    QApplication::setWindowIcon(hmr::make_app_icon());
+    app.setStyleSheet(hmr::STYLESHEET);
+
+    const auto options = parse_arguments(QApplication::arguments());
+    if (!options) {
+        print_usage();
+        return kUsageError;
+    }
+    const std::string status = options->status.toStdString();
+    const hmr::SystemQueries* machine = hmr::sample_machine(status);
+    if (machine == nullptr) {
+        std::fprintf(stderr, "harrowmere-render: no sample machine for status '%s'\n",
+                     status.c_str());
+        print_usage();
+        return kUsageError;
+    }
+    // Guards the samples against a change of policy: a picture must show the status it names.
+    const std::string actual = hmr::get_upgrade_result(hmr::detect(*machine)).status;
+    if (actual != status) {
+        std::fprintf(stderr, "harrowmere-render: the '%s' sample now gives '%s'\n", status.c_str(),
+                     actual.c_str());
+        return 1;
+    }
+
+    hmr::MainWindow window(*machine);
+    window.resize(options->size);
+    window.show();
+    // Lets the layouts settle and the refreshed bullets and chips appear before the capture.
+    QApplication::processEvents();
+    const QPixmap picture = window.grab();
+    if (!picture.save(options->out, "PNG")) {
+        std::fprintf(stderr, "harrowmere-render: cannot write %s\n", qPrintable(options->out));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "sample_machines.h"
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "core/version_detector.h"
+
+namespace hmr {
+
+namespace {
+
+class SampleMachine final : public SystemQueries {
+public:
+    explicit SampleMachine(std::map<std::string, std::string> values) : values(std::move(values)) {}
+
+    bool is_windows() const override { return true; }
+
+    std::optional<std::string> read_registry_value(const std::string& key_path,
+                                                   const std::string& name) const override {
+        const auto it = values.find(name);
+        if (key_path != kCurrentVersionKey || it == values.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+
+    std::optional<std::vector<std::string>> read_registry_group(
+        const std::string& key_path, const std::vector<std::string>& names) const override {
+        std::vector<std::string> out;
+        for (const auto& name : names) {
+            auto value = read_registry_value(key_path, name);
+            if (!value) {
+                return std::nullopt;
+            }
+            out.push_back(std::move(*value));
+        }
+        return out;
+    }
+
+    std::string os_release() const override { return "10"; }
+    std::string machine_architecture() const override { return "AMD64"; }
+
+private:
+    std::map<std::string, std::string> values;
+};
+
+struct Sample {
+    std::string_view status;
+    SampleMachine machine;
+};
+
+const std::array<Sample, 4>& samples() {
+    static const std::array<Sample, 4> all{{
+        {"eligible", SampleMachine({{"ProductName", "Windows 10 Pro"},
+                                    {"EditionID", "Professional"},
+                                    {"DisplayVersion", "22H2"},
+                                    {"CurrentBuildNumber", "19045"},
+                                    {"UBR", "5487"},
+                                    {"CurrentVersion", "6.3"}})},
+        {"up_to_date", SampleMachine({{"ProductName", "Windows 10 Pro"},
+                                      {"EditionID", "Professional"},
+                                      {"DisplayVersion", "24H2"},
+                                      {"CurrentBuildNumber", "26100"},
+                                      {"UBR", "4061"},
+                                      {"CurrentVersion", "6.3"}})},
+        {"special_path", SampleMachine({{"ProductName", "Windows 10 IoT Enterprise"},
+                                        {"EditionID", "IoTEnterprise"},
+                                        {"DisplayVersion", "21H2"},
+                                        {"CurrentBuildNumber", "19044"},
+                                        {"UBR", "5131"},
+                                        {"CurrentVersion", "6.3"}})},
+        {"not_supported", SampleMachine({{"ProductName", "Windows 8.1 Pro"},
+                                         {"EditionID", "Professional"},
+                                         {"CurrentBuildNumber", "9600"},
+                                         {"UBR", "20778"},
+                                         {"CurrentVersion", "6.3"}})},
+    }};
+    return all;
+}
+
+}  // namespace
+
+const SystemQueries* sample_machine(std::string_view status) {
+    for (const auto& sample : samples()) {
+        if (sample.status == status) {
+            return &sample.machine;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string_view> sample_statuses() {
+    std::vector<std::string_view> statuses;
+    for (const auto& sample : samples()) {
+        statuses.push_back(sample.status);
+    }
+    return statuses;
+}
+
+}  // namespace hmr
