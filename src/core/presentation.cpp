@@ -31,7 +31,9 @@ std::string os_build_label(const InstallationInfo& info) {
     return info.os_build.empty() ? std::to_string(info.build) : info.os_build;
 }
 
-std::string detail_or_dash(const std::string& text) { return text.empty() ? "\u2014" : text; }
+std::string detail_or_dash(const std::string& text) {
+    return text.empty() ? "\u2014" : text;
+}
 
 std::string option_count_label(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " option" : " options");

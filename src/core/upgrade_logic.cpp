@@ -17,7 +17,8 @@ struct EditionNote {
 };
 
 constexpr std::array<EditionNote, 7> SAME_EDITION_NOTES{{
-    {"Home", "Must meet the Windows 11 hardware requirements (TPM 2.0, Secure Boot, supported CPU)."},
+    {"Home",
+     "Must meet the Windows 11 hardware requirements (TPM 2.0, Secure Boot, supported CPU)."},
     {"Pro", "Recommended regular upgrade path for enterprise users."},
     {"Pro N", "The 'N' edition must remain 'N' after the upgrade."},
     {"Pro Education", "Education scenario."},
@@ -237,7 +238,8 @@ std::vector<std::string> get_edition_upgrade_options(std::string_view edition) {
             continue;
         }
         for (std::string_view entry : row.entries) {
-            if (entry == base || (base == "Enterprise LTSC" && entry.starts_with("Enterprise LTSC"))) {
+            if (entry == base ||
+                (base == "Enterprise LTSC" && entry.starts_with("Enterprise LTSC"))) {
                 continue;
             }
             options.emplace_back(entry);

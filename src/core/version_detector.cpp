@@ -61,7 +61,9 @@ constexpr std::array<BuildVersion, 20> BUILD_VERSIONS{{
     {16299, "1709"}, {15063, "1703"}, {14393, "1607"}, {10586, "1511"}, {10240, "1507"},
 }};
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 std::string trim(std::string_view text) {
     while (!text.empty() && is_space(text.front())) {
@@ -173,9 +175,9 @@ InstallationInfo detect(const SystemQueries& system) {
     info.build = parse_build(build_text);
     info.family = family_of(info.build);
     info.edition = edition_label(edition_id);
-    info.is_ltsc = std::find(LTSC_EDITIONS.begin(), LTSC_EDITIONS.end(), edition_id) !=
-                       LTSC_EDITIONS.end() ||
-                   contains_ltsc(product_name);
+    info.is_ltsc =
+        std::find(LTSC_EDITIONS.begin(), LTSC_EDITIONS.end(), edition_id) != LTSC_EDITIONS.end() ||
+        contains_ltsc(product_name);
     if (display_version.empty()) {
         display_version = derive_version_from_build(info.build);
     }
@@ -192,6 +194,8 @@ InstallationInfo detect(const SystemQueries& system) {
     return info;
 }
 
-InstallationInfo detect() { return detect(native_system_queries()); }
+InstallationInfo detect() {
+    return detect(native_system_queries());
+}
 
 }  // namespace hmr

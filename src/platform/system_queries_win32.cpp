@@ -17,8 +17,8 @@ std::wstring to_wide(const std::string& utf8) {
     if (utf8.empty()) {
         return {};
     }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
     return wide;
@@ -52,8 +52,8 @@ public:
         for (int attempt = 0; attempt < 8; ++attempt) {
             DWORD type = REG_NONE;
             DWORD size = static_cast<DWORD>(buffer.size());
-            const LONG status = RegGetValueW(key_, nullptr, wide_name.c_str(), kFlags, &type,
-                                             buffer.data(), &size);
+            const LONG status =
+                RegGetValueW(key_, nullptr, wide_name.c_str(), kFlags, &type, buffer.data(), &size);
             if (status == ERROR_MORE_DATA) {
                 // The value may grow between calls: ask again with the size reported.
                 buffer.resize(static_cast<std::size_t>(size) + sizeof(wchar_t));
@@ -149,7 +149,8 @@ public:
 
     // RtlGetVersion, unlike GetVersionEx, is not capped by the executable's manifest.
     std::string os_release() const override {
-        const auto rtl_get_version = system_function<RtlGetVersionFn>(L"ntdll.dll", "RtlGetVersion");
+        const auto rtl_get_version =
+            system_function<RtlGetVersionFn>(L"ntdll.dll", "RtlGetVersion");
         if (rtl_get_version == nullptr) {
             return {};
         }

@@ -81,7 +81,8 @@ TEST(EditionOptionsBlock, CarriesTheOptionsAndTheFixedNote) {
 TEST(EditionOptionsBlock, AbsentForLtscIoTAndLabelsWithoutARow) {
     // Windows 11 reaches the block for every edition, so it shows each rule on its own.
     EXPECT_FALSE(get_upgrade_result(record("Windows 11", "Pro", true)).edition_options);
-    EXPECT_FALSE(get_upgrade_result(record("Windows 11", "Enterprise LTSC (Eval)")).edition_options);
+    EXPECT_FALSE(
+        get_upgrade_result(record("Windows 11", "Enterprise LTSC (Eval)")).edition_options);
     EXPECT_FALSE(get_upgrade_result(record("Windows 11", "IoT Enterprise LTSC")).edition_options);
     EXPECT_FALSE(get_upgrade_result(record("Windows 11", "Education N")).edition_options);
     EXPECT_FALSE(get_upgrade_result(record("Windows 11", "Windows 11 SE")).edition_options);

@@ -7,10 +7,10 @@ namespace {
 
 TEST(ArchitectureLabel, MarksOnlyX86_64AsX64) {
     const std::pair<const char*, const char*> table[] = {
-        {"AMD64", "AMD64 (x64)"},   {"amd64", "amd64 (x64)"},   {"x86_64", "x86_64 (x64)"},
-        {"X64", "X64 (x64)"},       {"EM64T", "EM64T (x64)"},   {"Intel64", "Intel64 (x64)"},
-        {"ARM64", "ARM64"},         {"IA64", "IA64"},           {"aarch64", "aarch64"},
-        {"x86", "x86"},             {"", "Unknown"},
+        {"AMD64", "AMD64 (x64)"}, {"amd64", "amd64 (x64)"}, {"x86_64", "x86_64 (x64)"},
+        {"X64", "X64 (x64)"},     {"EM64T", "EM64T (x64)"}, {"Intel64", "Intel64 (x64)"},
+        {"ARM64", "ARM64"},       {"IA64", "IA64"},         {"aarch64", "aarch64"},
+        {"x86", "x86"},           {"", "Unknown"},
     };
     for (const auto& [name, label] : table) {
         EXPECT_EQ(architecture_label(name), label) << name;

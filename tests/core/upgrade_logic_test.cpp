@@ -80,8 +80,9 @@ TEST(NotCovered, AnyFamilyOtherThanWindows10Or11) {
     const UpgradeResult expected{
         .status = "not_supported",
         .headline = "Not covered by this policy",
-        .summary = "Harrowmere focuses on Windows 10 to Windows 11 upgrades. This system is not a "
-                   "supported source version.",
+        .summary =
+            "Harrowmere focuses on Windows 10 to Windows 11 upgrades. This system is not a "
+            "supported source version.",
     };
     EXPECT_EQ(get_upgrade_result(record("Windows", "Pro", "22H2", 19046)), expected);
     EXPECT_EQ(get_upgrade_result(record("Windows", "IoT Enterprise", "", 0, "IoTEnterprise")),
@@ -94,8 +95,9 @@ TEST(IoT, TakesItsOwnPathEvenWhenLtsc) {
     const UpgradeResult expected{
         .status = "special_path",
         .headline = "IoT migration path required",
-        .summary = "Windows 10 IoT Enterprise follows its own lifecycle and licensing, so it "
-                   "cannot use the standard client upgrade path.",
+        .summary =
+            "Windows 10 IoT Enterprise follows its own lifecycle and licensing, so it "
+            "cannot use the standard client upgrade path.",
         .target = "Windows 11 IoT Enterprise",
         .target_edition = "IoT Enterprise",
         .relationship = "IoT lifecycle / licensing assessment required",
@@ -103,12 +105,12 @@ TEST(IoT, TakesItsOwnPathEvenWhenLtsc) {
         .notes = {"Do not apply the standard Windows 11 client upgrade.",
                   "Confirm the target IoT version and licensing with your provider."},
     };
-    EXPECT_EQ(get_upgrade_result(
-                  record("Windows 10", "IoT Enterprise LTSC", "21H2", 19044, "IoTEnterpriseS", true)),
+    EXPECT_EQ(get_upgrade_result(record("Windows 10", "IoT Enterprise LTSC", "21H2", 19044,
+                                        "IoTEnterpriseS", true)),
               expected);
-    EXPECT_EQ(get_upgrade_result(record("Windows 10", "IoT Enterprise", "22H2", 19045,
-                                        "IoTEnterprise")),
-              expected);
+    EXPECT_EQ(
+        get_upgrade_result(record("Windows 10", "IoT Enterprise", "22H2", 19045, "IoTEnterprise")),
+        expected);
     // An identifier the map lacks still counts when it names IoT.
     EXPECT_EQ(get_upgrade_result(record("Windows 10", "IoTFoo", "", 19045, "IoTFoo")).status,
               "special_path");
@@ -130,8 +132,9 @@ TEST_P(Ltsc, NamesTheSourceReleaseByBuild) {
     const UpgradeResult expected{
         .status = "eligible",
         .headline = "LTSC-to-LTSC upgrade path",
-        .summary = "Windows 10 Enterprise LTSC migrates to the dedicated Windows 11 Enterprise "
-                   "LTSC 2024 release.",
+        .summary =
+            "Windows 10 Enterprise LTSC migrates to the dedicated Windows 11 Enterprise "
+            "LTSC 2024 release.",
         .target = "Windows 11 Enterprise LTSC 2024",
         .target_edition = "Enterprise LTSC",
         .relationship = "LTSC to LTSC path",
@@ -144,14 +147,14 @@ TEST_P(Ltsc, NamesTheSourceReleaseByBuild) {
 
 INSTANTIATE_TEST_SUITE_P(
     Years, Ltsc,
-    ::testing::Values(
-        LtscCase{17763, "Source: Windows 10 Enterprise LTSC 2019."},
-        LtscCase{17623, "Source: Windows 10 Enterprise LTSC 2019."},
-        LtscCase{17622, "Confirm the exact deployment media for your LTSC release."},
-        LtscCase{19044, "Source: Windows 10 Enterprise LTSC 2021."},
-        LtscCase{14393, "Source: Windows 10 Enterprise LTSC 2016."},
-        LtscCase{10240, "Source: Windows 10 Enterprise LTSC 2015."},
-        LtscCase{19045, "Confirm the exact deployment media for your LTSC release."}));
+    ::testing::Values(LtscCase{17763, "Source: Windows 10 Enterprise LTSC 2019."},
+                      LtscCase{17623, "Source: Windows 10 Enterprise LTSC 2019."},
+                      LtscCase{17622, "Confirm the exact deployment media for your LTSC release."},
+                      LtscCase{19044, "Source: Windows 10 Enterprise LTSC 2021."},
+                      LtscCase{14393, "Source: Windows 10 Enterprise LTSC 2016."},
+                      LtscCase{10240, "Source: Windows 10 Enterprise LTSC 2015."},
+                      LtscCase{19045,
+                               "Confirm the exact deployment media for your LTSC release."}));
 
 TEST(Ltsc, ExactLabelCountsWithoutTheFlagButEvalDoesNot) {
     EXPECT_EQ(get_upgrade_result(record("Windows 10", "Enterprise LTSC", "", 17763)).headline,
@@ -198,35 +201,43 @@ const char* const kEol22H2 = "Windows 10 22H2 will reach end of support on Octob
 INSTANTIATE_TEST_SUITE_P(
     Editions, StandardEdition,
     ::testing::Values(
-        StandardCase{"Pro for Workstations", "22H2",
+        StandardCase{"Pro for Workstations",
+                     "22H2",
                      "Windows 10 22H2 Pro for Workstations can be upgraded in place to a current "
                      "Windows 11 release.",
                      {kProNote, kEol22H2}},
-        StandardCase{"Home N", "21H2",
+        StandardCase{"Home N",
+                     "21H2",
                      "Windows 10 21H2 Home N can be upgraded in place to a current Windows 11 "
                      "release.",
                      {kHomeNote, "Windows 10 21H2 has reached end of support."}},
-        StandardCase{"Home China", "21H1",
+        StandardCase{"Home China",
+                     "21H1",
                      "Windows 10 21H1 Home China can be upgraded in place to a current Windows 11 "
                      "release.",
                      {kHomeNote, "Windows 10 21H1 has reached end of support."}},
-        StandardCase{"Pro N", "1909",
+        StandardCase{"Pro N",
+                     "1909",
                      "Windows 10 1909 Pro N can be upgraded in place to a current Windows 11 "
                      "release.",
                      {kNNote, "Windows 10 1909 has reached end of support."}},
-        StandardCase{"Pro Education N", "22H2",
+        StandardCase{"Pro Education N",
+                     "22H2",
                      "Windows 10 22H2 Pro Education N can be upgraded in place to a current "
                      "Windows 11 release.",
                      {"Education scenario.", kEol22H2}},
-        StandardCase{"Education", "", 
+        StandardCase{"Education",
+                     "",
                      "Windows 10 Education can be upgraded in place to a current Windows 11 "
                      "release.",
                      {"Education scenario."}},
-        StandardCase{"Enterprise", "22H2",
+        StandardCase{"Enterprise",
+                     "22H2",
                      "Windows 10 22H2 Enterprise can be upgraded in place to a current Windows 11 "
                      "release.",
                      {"Enterprise edition in-place upgrade.", kEol22H2}},
-        StandardCase{"Enterprise N", "20H2",
+        StandardCase{"Enterprise N",
+                     "20H2",
                      "Windows 10 20H2 Enterprise N can be upgraded in place to a current Windows "
                      "11 release.",
                      {kNNote, "Windows 10 20H2 has reached end of support."}}));

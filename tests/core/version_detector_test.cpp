@@ -35,7 +35,9 @@ struct DetectCase {
     std::function<void(const InstallationInfo&)> check;
 };
 
-void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DetectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DetectCases : public ::testing::TestWithParam<DetectCase> {};
 
@@ -45,8 +47,12 @@ TEST_P(DetectCases, ProducesTheExpectedFields) {
     GetParam().check(detect(fake));
 }
 
-void set(FakeSystemQueries& f, const char* name, const char* value) { f.values[name] = value; }
-void drop(FakeSystemQueries& f, const char* name) { f.values.erase(name); }
+void set(FakeSystemQueries& f, const char* name, const char* value) {
+    f.values[name] = value;
+}
+void drop(FakeSystemQueries& f, const char* name) {
+    f.values.erase(name);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, DetectCases,
@@ -60,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(i.build, 10);
                        EXPECT_EQ(i.os_build, "10");
                        EXPECT_EQ(i.family, "Windows");
-                       EXPECT_EQ(i.product_name, "Windows 10 Pro");  // the raw name, family "Windows"
+                       EXPECT_EQ(i.product_name,
+                                 "Windows 10 Pro");  // the raw name, family "Windows"
                        EXPECT_EQ(i.display_version, "22H2");
                    }},
         DetectCase{"MissingCurrentVersionDropsTheBuildRead",
@@ -201,32 +208,22 @@ TEST_P(FamilyByBuild, FollowsTheBuildBoundaries) {
     EXPECT_EQ(info.display_version, GetParam().derived_version);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, FamilyByBuild,
-                         ::testing::Values(FamilyCase{"10239", "Windows", ""},
-                                           FamilyCase{"10240", "Windows 10", "1507"},
-                                           FamilyCase{"17763", "Windows 10", "1809"},
-                                           FamilyCase{"19045", "Windows 10", "22H2"},
-                                           FamilyCase{"19046", "Windows", ""},
-                                           FamilyCase{"21999", "Windows", ""},
-                                           FamilyCase{"22000", "Windows 11", "21H2"},
-                                           FamilyCase{"22621", "Windows 11", "22H2"},
-                                           FamilyCase{"26100", "Windows 11", "24H2"},
-                                           FamilyCase{"26120", "Windows 11", "25H2"},
-                                           FamilyCase{"26200", "Windows 11", "25H2"},
-                                           FamilyCase{"10586", "Windows 10", "1511"},
-                                           FamilyCase{"14393", "Windows 10", "1607"},
-                                           FamilyCase{"15063", "Windows 10", "1703"},
-                                           FamilyCase{"16299", "Windows 10", "1709"},
-                                           FamilyCase{"17134", "Windows 10", "1803"},
-                                           FamilyCase{"18362", "Windows 10", "1903"},
-                                           FamilyCase{"18363", "Windows 10", "1909"},
-                                           FamilyCase{"19041", "Windows 10", "2004"},
-                                           FamilyCase{"19042", "Windows 10", "20H2"},
-                                           FamilyCase{"19043", "Windows 10", "21H1"},
-                                           FamilyCase{"19044", "Windows 10", "21H2"},
-                                           FamilyCase{"22631", "Windows 11", "23H2"},
-                                           FamilyCase{"0", "Windows", ""},
-                                           FamilyCase{"-5", "Windows", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, FamilyByBuild,
+    ::testing::Values(
+        FamilyCase{"10239", "Windows", ""}, FamilyCase{"10240", "Windows 10", "1507"},
+        FamilyCase{"17763", "Windows 10", "1809"}, FamilyCase{"19045", "Windows 10", "22H2"},
+        FamilyCase{"19046", "Windows", ""}, FamilyCase{"21999", "Windows", ""},
+        FamilyCase{"22000", "Windows 11", "21H2"}, FamilyCase{"22621", "Windows 11", "22H2"},
+        FamilyCase{"26100", "Windows 11", "24H2"}, FamilyCase{"26120", "Windows 11", "25H2"},
+        FamilyCase{"26200", "Windows 11", "25H2"}, FamilyCase{"10586", "Windows 10", "1511"},
+        FamilyCase{"14393", "Windows 10", "1607"}, FamilyCase{"15063", "Windows 10", "1703"},
+        FamilyCase{"16299", "Windows 10", "1709"}, FamilyCase{"17134", "Windows 10", "1803"},
+        FamilyCase{"18362", "Windows 10", "1903"}, FamilyCase{"18363", "Windows 10", "1909"},
+        FamilyCase{"19041", "Windows 10", "2004"}, FamilyCase{"19042", "Windows 10", "20H2"},
+        FamilyCase{"19043", "Windows 10", "21H1"}, FamilyCase{"19044", "Windows 10", "21H2"},
+        FamilyCase{"22631", "Windows 11", "23H2"}, FamilyCase{"0", "Windows", ""},
+        FamilyCase{"-5", "Windows", ""}));
 
 TEST(Detect, EveryEditionIdMapsToItsLabel) {
     const std::pair<const char*, const char*> table[] = {

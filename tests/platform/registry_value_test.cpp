@@ -32,7 +32,9 @@ TEST(DecodeRegistryValue, StringsBecomeUtf8) {
 
 TEST(DecodeRegistryValue, MalformedStringsNeverFail) {
     const std::u16string lone_high{u'a', static_cast<char16_t>(0xD800), u'b'};
-    EXPECT_EQ(decode_registry_value(kRegSz, utf16le(lone_high)), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(decode_registry_value(kRegSz, utf16le(lone_high)),
+              "a\xEF\xBF\xBD"
+              "b");
     const std::u16string lone_low{static_cast<char16_t>(0xDC00)};
     EXPECT_EQ(decode_registry_value(kRegSz, utf16le(lone_low)), "\xEF\xBF\xBD");
     // Text stops at the first NUL; an odd trailing byte is dropped; no terminator is fine.

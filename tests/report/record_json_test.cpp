@@ -16,9 +16,8 @@ TEST(RecordJson, InstallationHasElevenFieldsInOrder) {
         keys.push_back(item.key());
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"is_windows", "family", "edition", "edition_id",
-                                              "product_name", "raw_product_name",
-                                              "display_version", "build", "os_build", "is_ltsc",
-                                              "architecture"}));
+                                              "product_name", "raw_product_name", "display_version",
+                                              "build", "os_build", "is_ltsc", "architecture"}));
     EXPECT_EQ(json["build"], 19045);
     EXPECT_EQ(json["is_windows"], true);
 }
@@ -35,15 +34,20 @@ TEST(WriteJson, OneMemberPerLineWithTheChosenLineEnding) {
     nlohmann::ordered_json json;
     json["ok"] = true;
     json["text"] = "a\nb \xE2\x80\x94 \"q\"";
-    EXPECT_EQ(write_json(json, "\n"), "{\n  \"ok\": true,\n  \"text\": \"a\\nb \xE2\x80\x94 \\\"q\\\"\"\n}");
+    EXPECT_EQ(write_json(json, "\n"),
+              "{\n  \"ok\": true,\n  \"text\": \"a\\nb \xE2\x80\x94 \\\"q\\\"\"\n}");
     EXPECT_EQ(write_json(json, "\r\n"),
               "{\r\n  \"ok\": true,\r\n  \"text\": \"a\\nb \xE2\x80\x94 \\\"q\\\"\"\r\n}");
 }
 
 TEST(WriteJson, InvalidUtf8IsReplacedNotThrown) {
     nlohmann::ordered_json json;
-    json["bad"] = std::string("a\xFF" "b");
-    EXPECT_EQ(write_json(json, "\n"), "{\n  \"bad\": \"a\xEF\xBF\xBD" "b\"\n}");
+    json["bad"] = std::string(
+        "a\xFF"
+        "b");
+    EXPECT_EQ(write_json(json, "\n"),
+              "{\n  \"bad\": \"a\xEF\xBF\xBD"
+              "b\"\n}");
 }
 
 }  // namespace
