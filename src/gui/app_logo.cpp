@@ -1,0 +1,27 @@
+#include "app_logo.h"
+
+#include "app_icon.h"
+
+namespace hmr {
+
+AppLogo::AppLogo(int size, QWidget* parent) : QLabel(parent), logical_size(size) {
+    setFixedSize(size, size);
+    setScaledContents(true);
+    render_for_current_screen();
+}
+
+void AppLogo::paintEvent(QPaintEvent* event) {
+    // The ratio is only final once the window is on a screen, and changes when it moves to
+    // another one; painting is the one place that sees every such change.
+    render_for_current_screen();
+    QLabel::paintEvent(event);
+}
+
+void AppLogo::render_for_current_screen() {
+    const qreal ratio = devicePixelRatioF();
+    if (pixmap().isNull() || !qFuzzyCompare(pixmap().devicePixelRatio(), ratio)) {
+        setPixmap(make_app_pixmap(logical_size, ratio));
+    }
+}
+
+}  // namespace hmr

@@ -1,0 +1,40 @@
+#include "key_value_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace hmr {
+
+KeyValueRow::KeyValueRow(const QString& key, const QString& value, QWidget* parent)
+    : QWidget(parent), key(key) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(16);
+
+    auto* key_label = new QLabel(key, this);
+    key_label->setObjectName(QStringLiteral("kvKey"));
+    key_label->setTextFormat(Qt::PlainText);
+    key_label->setMinimumWidth(150);
+
+    value_label = new QLabel(this);
+    value_label->setObjectName(QStringLiteral("kvValue"));
+    // Values come from the registry: markup in them must show as typed, not render.
+    value_label->setTextFormat(Qt::PlainText);
+    value_label->setWordWrap(true);
+    set_value(value);
+
+    layout->addWidget(key_label, 0, Qt::AlignTop);
+    layout->addWidget(value_label, 1, Qt::AlignTop);
+}
+
+void KeyValueRow::set_value(const QString& value) {
+    value_label->setText(value);
+    // A screen reader reads the value label alone when it takes focus; give it its key.
+    value_label->setAccessibleName(key + QStringLiteral(": ") + value);
+}
+
+QString KeyValueRow::value() const {
+    return value_label->text();
+}
+
+}  // namespace hmr

@@ -1,0 +1,244 @@
+#include "main_window.h"
+
+#include <QCursor>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSizePolicy>
+#include <QVBoxLayout>
+
+#include "app_icon.h"
+#include "app_logo.h"
+#include "card.h"
+#include "contact_link.h"
+#include "core/app_identity.h"
+#include "key_value_row.h"
+#include "palette.h"
+
+namespace hmr {
+
+namespace {
+
+constexpr int kLogoSize = 44;
+
+QLabel* plain_label(const QString& text, const char* object_name) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QLatin1StringView(object_name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const SystemQueries& system, QWidget* parent)
+    : QWidget(parent), system(&system) {
+    setWindowTitle(QString::fromUtf8(APP_NAME) + QLatin1Char(' ') + QString::fromUtf8(APP_VERSION));
+    setWindowIcon(make_app_icon());
+    setMinimumSize(680, 560);
+    resize(760, 640);
+    setObjectName(QStringLiteral("root"));
+    build_ui();
+    connect(detect_btn, &QPushButton::clicked, this, &MainWindow::refresh);
+    add_shortcuts();
+    refresh();
+}
+
+void MainWindow::build_ui() {
+    auto* root_lay = new QVBoxLayout(this);
+    root_lay->setContentsMargins(0, 0, 0, 0);
+    root_lay->setSpacing(0);
+    root_lay->addWidget(build_header());
+
+    scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setObjectName(QStringLiteral("scroll"));
+
+    body = new QWidget;
+    body->setObjectName(QStringLiteral("body"));
+    body_lay = new QVBoxLayout(body);
+    body_lay->setContentsMargins(28, 24, 28, 24);
+    body_lay->setSpacing(18);
+    current_card = build_current_card();
+    assessment_card = build_assessment_card();
+    edition_card = build_edition_card();
+    body_lay->addWidget(current_card);
+    body_lay->addWidget(assessment_card);
+    body_lay->addWidget(edition_card);
+    // Cards keep their natural heights at the top of the column.
+    body_lay->addStretch(1);
+
+    scroll->setWidget(body);
+    root_lay->addWidget(scroll, 1);
+    root_lay->addWidget(build_footer());
+}
+
+QFrame* MainWindow::build_header() {
+    auto* header = new QFrame;
+    header->setObjectName(QStringLiteral("header"));
+    auto* lay = new QHBoxLayout(header);
+    lay->setContentsMargins(28, 18, 28, 18);
+    lay->setSpacing(16);
+
+    auto* logo = new AppLogo(kLogoSize);
+    logo->setAccessibleName(QString::fromUtf8(APP_NAME));
+
+    auto* title_col = new QVBoxLayout;
+    title_col->setSpacing(2);
+    title_col->setContentsMargins(0, 0, 0, 0);
+    title_col->addWidget(plain_label(QString::fromUtf8(APP_NAME), "title"));
+    auto* chip = plain_label(QString::fromUtf8(APP_VERSION), "versionChip");
+    chip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Only as wide as its text, not the whole column.
+    chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    title_col->addWidget(chip);
+    title_col->addWidget(plain_label(QStringLiteral("Harrowmere"), "subtitle"));
+
+    lay->addWidget(logo);
+    lay->addLayout(title_col, 1);
+    return header;
+}
+
+Card* MainWindow::build_current_card() {
+    auto* card = new Card;
+    auto* lay = new QVBoxLayout(card);
+    lay->setContentsMargins(24, 20, 24, 20);
+    lay->setSpacing(10);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(section_heading(QStringLiteral("Current System")));
+    head->addStretch(1);
+    detect_btn = new QPushButton(QStringLiteral("Detect again"));
+    detect_btn->setObjectName(QStringLiteral("ghostBtn"));
+    detect_btn->setCursor(Qt::PointingHandCursor);
+    detect_btn->setToolTip(QStringLiteral("Detect again (F5)"));
+    head->addWidget(detect_btn);
+    lay->addLayout(head);
+
+    for (const char* key : SYSTEM_KEYS) {
+        auto* row = new KeyValueRow(QString::fromUtf8(key), QString());
+        rows.insert(QString::fromUtf8(key), row);
+        lay->addWidget(row);
+    }
+    return card;
+}
+
+Card* MainWindow::build_assessment_card() {
+    auto* card = new Card;
+    auto* lay = new QVBoxLayout(card);
+    lay->setContentsMargins(24, 20, 24, 20);
+    lay->setSpacing(12);
+
+    status_pill = plain_label(QString(), "statusPill");
+    status_pill->setAlignment(Qt::AlignCenter);
+    // As small as its text.
+    status_pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    status_pill->setWordWrap(true);
+
+    summary_lbl = plain_label(QString(), "summary");
+    summary_lbl->setWordWrap(true);
+
+    detail_box = new QFrame;
+    detail_box->setObjectName(QStringLiteral("detailBox"));
+    auto* detail_lay = new QVBoxLayout(detail_box);
+    detail_lay->setContentsMargins(16, 12, 16, 12);
+    detail_lay->setSpacing(0);
+    for (const char* key : DETAIL_KEYS) {
+        auto* row = new KeyValueRow(QString::fromUtf8(key), QString());
+        detail_rows.insert(QString::fromUtf8(key), row);
+        detail_lay->addWidget(row);
+    }
+
+    notes_box = new QWidget;
+    notes_lay = new QVBoxLayout(notes_box);
+    notes_lay->setContentsMargins(0, 0, 0, 0);
+    notes_lay->setSpacing(6);
+
+    lay->addWidget(section_heading(QStringLiteral("Upgrade Assessment")));
+    // The pill is only as wide as its text and may wrap at that width. In a row, the layout
+    // reserves the pill's height at that width; directly in the column it would reserve the
+    // one-line height of the full card width and squeeze the rows below a wrapped pill.
+    auto* pill_row = new QHBoxLayout;
+    pill_row->addWidget(status_pill);
+    pill_row->addStretch(1);
+    lay->addLayout(pill_row);
+    lay->addWidget(summary_lbl);
+    lay->addWidget(detail_box);
+    lay->addWidget(notes_box);
+    return card;
+}
+
+Card* MainWindow::build_edition_card() {
+    auto* card = new Card;
+    auto* lay = new QVBoxLayout(card);
+    lay->setContentsMargins(24, 20, 24, 20);
+    lay->setSpacing(10);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(section_heading(QStringLiteral("Edition Upgrade Options")));
+    head->addStretch(1);
+    edition_chip_count = plain_label(QString(), "altsTitle");
+    head->addWidget(edition_chip_count);
+
+    edition_intro = plain_label(QString(), "altsTitle");
+    edition_intro->setWordWrap(true);
+
+    edition_chips_box = new QWidget;
+    edition_chips_lay = new QHBoxLayout(edition_chips_box);
+    edition_chips_lay->setContentsMargins(0, 0, 0, 0);
+    edition_chips_lay->setSpacing(8);
+
+    edition_note = plain_label(QString(), "altsTitle");
+    edition_note->setWordWrap(true);
+
+    lay->addLayout(head);
+    lay->addWidget(edition_intro);
+    lay->addWidget(edition_chips_box);
+    lay->addWidget(edition_note);
+    return card;
+}
+
+QFrame* MainWindow::build_footer() {
+    auto* footer = new QFrame;
+    footer->setObjectName(QStringLiteral("footer"));
+    auto* lay = new QVBoxLayout(footer);
+    lay->setContentsMargins(24, 16, 24, 16);
+    lay->setSpacing(4);
+
+    auto* ownership =
+        plain_label(QStringLiteral("\u00A9 2026 Ternwick. All rights reserved."), "footerLine");
+    ownership->setAlignment(Qt::AlignCenter);
+
+    // The one rich-text label of the window; its only variable part is escaped.
+    auto* contact = new QLabel(contact_line_html(CONTACT_EMAIL));
+    contact->setObjectName(QStringLiteral("footerLine"));
+    contact->setAlignment(Qt::AlignCenter);
+    contact->setTextFormat(Qt::RichText);
+    contact->setOpenExternalLinks(true);
+    contact->setTextInteractionFlags(Qt::TextBrowserInteraction);
+
+    lay->addWidget(ownership);
+    lay->addWidget(contact);
+    return footer;
+}
+
+void MainWindow::add_shortcuts() {
+    auto* refresh_key = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh_key, &QShortcut::activated, this, &MainWindow::refresh);
+    auto* copy_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+    connect(copy_key, &QShortcut::activated, this, &MainWindow::copy_summary);
+}
+
+QLabel* MainWindow::section_heading(const QString& text) {
+    return plain_label(text, "sectionTitle");
+}
+
+QString MainWindow::status_text() const {
+    return status_pill->text();
+}
+
+}  // namespace hmr

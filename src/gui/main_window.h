@@ -1,0 +1,96 @@
+// The program's one window: a header with the brand, a scrolling column of three cards (current
+// system, upgrade assessment, edition upgrade options) and a footer. refresh() fills it from a
+// detection source; F5 refreshes, Ctrl+Shift+C copies what the window shows as plain text.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+#include "platform/system_queries.h"
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace hmr {
+
+class Card;
+class KeyValueRow;
+struct InstallationInfo;
+struct UpgradeResult;
+
+class MainWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `system` is read on every refresh and must outlive the window.
+    explicit MainWindow(const SystemQueries& system = native_system_queries(),
+                        QWidget* parent = nullptr);
+
+    // Detects the installation again and replaces everything the window shows.
+    void refresh();
+
+    // The status pill's text: the verdict's headline after the last refresh.
+    QString status_text() const;
+
+    // What the window shows, as plain text lines: system rows, headline, summary, details,
+    // notes and, when the card is shown, the edition options.
+    QString summary_text() const;
+
+    // Puts summary_text() on the clipboard.
+    void copy_summary() const;
+
+private:
+    friend class MainWindowProbe;  // read-only view for the widget tests
+
+    void build_ui();
+    QFrame* build_header();
+    Card* build_current_card();
+    Card* build_assessment_card();
+    Card* build_edition_card();
+    QFrame* build_footer();
+    void add_shortcuts();
+
+    void refresh_edition_card(const InstallationInfo& info, const UpgradeResult& result);
+
+    static QLabel* section_heading(const QString& text);
+    static QWidget* bullet(const QString& text);
+    static void clear_layout(QLayout* layout);
+    static QString hex_to_rgba(const QString& hex_color, double alpha);
+
+    // Row keys in the order the cards show them.
+    static constexpr std::array<const char*, 5> SYSTEM_KEYS{"Operating system", "Edition",
+                                                            "Version", "OS build", "Architecture"};
+    static constexpr std::array<const char*, 4> DETAIL_KEYS{"Target version", "Target edition",
+                                                            "Upgrade type", "Data & apps"};
+
+    const SystemQueries* system = nullptr;
+
+    QScrollArea* scroll = nullptr;
+    QWidget* body = nullptr;
+    QVBoxLayout* body_lay = nullptr;
+    Card* current_card = nullptr;
+    Card* assessment_card = nullptr;
+    Card* edition_card = nullptr;
+    QPushButton* detect_btn = nullptr;
+    QMap<QString, KeyValueRow*> rows;
+    QLabel* status_pill = nullptr;
+    QLabel* summary_lbl = nullptr;
+    QFrame* detail_box = nullptr;
+    QMap<QString, KeyValueRow*> detail_rows;
+    QWidget* notes_box = nullptr;
+    QVBoxLayout* notes_lay = nullptr;
+    QLabel* edition_chip_count = nullptr;
+    QLabel* edition_intro = nullptr;
+    QWidget* edition_chips_box = nullptr;
+    QHBoxLayout* edition_chips_lay = nullptr;
+    QLabel* edition_note = nullptr;
+};
+
+}  // namespace hmr

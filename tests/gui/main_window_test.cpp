@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "key_value_row.h"
+#include "main_window.h"
+#include "main_window_probe.h"
+#include "stylesheet.h"
+#include "support/fake_system_queries.h"
+
+#include "qt_printers.h"
+namespace hmr {
+namespace {
+
+using testing::FakeSystemQueries;
+using Setup = std::function<void(FakeSystemQueries&)>;
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    std::unique_ptr<MainWindow> make_window() { return std::make_unique<MainWindow>(system); }
+
+    FakeSystemQueries system = testing::windows10_pro_22h2();
+};
+
+void windows11(FakeSystemQueries& s, const char* version, const char* build) {
+    s.values["DisplayVersion"] = version;
+    s.values["CurrentBuildNumber"] = build;
+}
+
+struct PillCase {
+    const char* name;
+    Setup setup;
+    const char* headline;
+    const char* sheet;
+};
+
+void PrintTo(const PillCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusPill : public MainWindowTest, public ::testing::WithParamInterface<PillCase> {};
+
+TEST_P(StatusPill, ShowsTheHeadlineTintedByStatus) {
+    GetParam().setup(system);
+    const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    EXPECT_EQ(probe.pill()->text(), q(GetParam().headline));
+    EXPECT_EQ(probe.pill()->styleSheet(), q(GetParam().sheet));
+    EXPECT_EQ(probe.pill()->accessibleName(), q("Upgrade status: ") + q(GetParam().headline));
+    EXPECT_EQ(window->status_text(), q(GetParam().headline));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStatus, StatusPill,
+    ::testing::Values(
+        PillCase{"eligible", [](FakeSystemQueries&) {}, "Upgrade available",
+                 "background: rgba(43, 92, 230, 0.12);color: #2B5CE6;"
+                 "border: 1px solid rgba(43, 92, 230, 0.35);"},
+        PillCase{"up_to_date", [](FakeSystemQueries& s) { windows11(s, "24H2", "26100"); },
+                 "You're up to date",
+                 "background: rgba(22, 128, 60, 0.12);color: #16803C;"
+                 "border: 1px solid rgba(22, 128, 60, 0.35);"},
+        PillCase{"special_path",
+                 [](FakeSystemQueries& s) {
+                     s.values["EditionID"] = "IoTEnterprise";
+                     s.values["CurrentBuildNumber"] = "19044";
+                 },
+                 "IoT migration path required",
+                 "background: rgba(199, 121, 10, 0.12);color: #C7790A;"
+                 "border: 1px solid rgba(199, 121, 10, 0.35);"},
+        PillCase{"not_supported",
+                 [](FakeSystemQueries& s) { s.values["CurrentBuildNumber"] = "9600"; },
+                 "Not covered by this policy",
+                 "background: rgba(211, 58, 58, 0.12);color: #D33A3A;"
+                 "border: 1px solid rgba(211, 58, 58, 0.35);"},
+        PillCase{"edition_review",
+                 [](FakeSystemQueries& s) { s.values["EditionID"] = "ServerStandard"; },
+                 "Edition needs review",
+                 "background: rgba(211, 58, 58, 0.12);color: #D33A3A;"
+                 "border: 1px solid rgba(211, 58, 58, 0.35);"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, EmptyFieldsShowPlaceholders) {
+    // Nothing readable at all: no registry key, no OS release, no architecture.
+    system.windows = false;
+    system.key_present = false;
+    system.release = "";
+    system.architecture = "";
+    const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    EXPECT_EQ(probe.row("Operating system"), q("Windows Unknown"));
+    EXPECT_EQ(probe.row("Edition"), q("Unknown"));
+    EXPECT_EQ(probe.row("Version"), q("(not available)"));
+    EXPECT_EQ(probe.row("OS build"), q("0"));
+    EXPECT_EQ(probe.row("Architecture"), q("Unknown"));
+    for (const char* key : {"Target version", "Target edition", "Upgrade type", "Data & apps"}) {
+        EXPECT_EQ(probe.detail(key), q("\u2014")) << key;
+    }
+}
+
+struct HiddenCase {
+    const char* name;
+    Setup setup;
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class VerdictWithoutNotesOrOptions : public MainWindowTest,
+                                     public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(VerdictWithoutNotesOrOptions, HidesTheirBoxes) {
+    GetParam().setup(system);
+    const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    EXPECT_TRUE(probe.notes_box()->isHidden());
+    EXPECT_TRUE(probe.notes().isEmpty());
+    EXPECT_TRUE(probe.edition_card()->isHidden());
+    EXPECT_TRUE(probe.chips().isEmpty());
+    EXPECT_EQ(probe.detail("Target version"), q("\u2014"));
+    EXPECT_EQ(probe.detail("Data & apps"), q("\u2014"));
+}
+
+INSTANTIATE_TEST_SUITE_P(NoNotesNoOptions, VerdictWithoutNotesOrOptions,
+                         ::testing::Values(HiddenCase{"not_windows_10_or_11",
+                                                      [](FakeSystemQueries& s) {
+                                                          s.values["CurrentBuildNumber"] = "9600";
+                                                      }},
+                                           HiddenCase{"edition_not_in_matrix",
+                                                      [](FakeSystemQueries& s) {
+                                                          s.values["EditionID"] =
+                                                              "ServerDatacenter";
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ArchitectureCase {
+    const char* machine;
+    const char* shown;
+};
+
+void PrintTo(const ArchitectureCase& c, std::ostream* out) {
+    *out << '"' << c.machine << "\" shows \"" << c.shown << '"';
+}
+
+class ArchitectureRow : public MainWindowTest,
+                        public ::testing::WithParamInterface<ArchitectureCase> {};
+
+TEST_P(ArchitectureRow, MarksOnlyX64Names) {
+    system.architecture = GetParam().machine;
+    const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    EXPECT_EQ(probe.row("Architecture"), q(GetParam().shown));
+    EXPECT_EQ(probe.row_label("Architecture")->accessibleName(),
+              q("Architecture: ") + q(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ArchitectureRow,
+                         ::testing::Values(ArchitectureCase{"AMD64", "AMD64 (x64)"},
+                                           ArchitectureCase{"x86_64", "x86_64 (x64)"},
+                                           ArchitectureCase{"em64t", "em64t (x64)"},
+                                           ArchitectureCase{"ARM64", "ARM64"},
+                                           ArchitectureCase{"IA64", "IA64"},
+                                           ArchitectureCase{"x86", "x86"},
+                                           ArchitectureCase{"", "Unknown"}),
+                         [](const auto& info) {
+                             const std::string machine = info.param.machine;
+                             return machine.empty() ? std::string("empty") : machine;
+                         });
+
+TEST_F(MainWindowTest, DetectAgainTwiceLeavesOneSetOfBulletsAndChips) {
+    const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    probe.detect_button()->click();
+    probe.detect_button()->click();
+    process_deferred_deletes();
+
+    EXPECT_EQ(window->findChildren<QLabel*>(q("noteText")).size(), 2);
+    EXPECT_EQ(window->findChildren<QLabel*>(q("bullet")).size(), 2);
+    EXPECT_EQ(window->findChildren<QLabel*>(q("chip")).size(), 3);
+    EXPECT_EQ(probe.chips(), QStringList({q("Pro Education*"), q("Education*"), q("Enterprise*")}));
+    // Three chips and the stretch that packs them to the left.
+    EXPECT_EQ(probe.chips_layout()->count(), 4);
+}
+
+TEST_F(MainWindowTest, DetectAgainShowsAChangedSystem) {
+    const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    ASSERT_EQ(probe.pill()->text(), q("Upgrade available"));
+    const QString old_intro = probe.intro()->text();
+
+    system.values["EditionID"] = "IoTEnterprise";
+    probe.detect_button()->click();
+    process_deferred_deletes();
+    EXPECT_EQ(probe.row("Edition"), q("IoT Enterprise"));
+    EXPECT_EQ(probe.pill()->text(), q("IoT migration path required"));
+    EXPECT_EQ(probe.notes(),
+              QStringList({q("Do not apply the standard Windows 11 client upgrade."),
+                           q("Confirm the target IoT version and licensing with your provider.")}));
+    EXPECT_TRUE(probe.edition_card()->isHidden());
+    EXPECT_TRUE(window->findChildren<QLabel*>(q("chip")).isEmpty());
+    // A hidden card keeps the texts of the last refresh that showed it.
+    EXPECT_EQ(probe.intro()->text(), old_intro);
+
+    system.values["CurrentBuildNumber"] = "9600";
+    probe.detect_button()->click();
+    process_deferred_deletes();
+    EXPECT_TRUE(probe.notes_box()->isHidden());
+    EXPECT_TRUE(window->findChildren<QLabel*>(q("noteText")).isEmpty());
+}
+
+struct OptionsCase {
+    const char* edition_id;
+    Setup setup;
+    const char* count;
+    const char* intro;
+    QStringList chips;
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* out) {
+    *out << c.edition_id;
+}
+
+class EditionCard : public MainWindowTest, public ::testing::WithParamInterface<OptionsCase> {};
+
+TEST_P(EditionCard, ListsTheDocumentedTransitions) {
+    system.values["EditionID"] = GetParam().edition_id;
+    GetParam().setup(system);
+    const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    ASSERT_FALSE(probe.edition_card()->isHidden());
+    EXPECT_EQ(probe.chip_count()->text(), q(GetParam().count));
+    EXPECT_EQ(probe.intro()->text(), q(GetParam().intro));
+    EXPECT_EQ(probe.chips(), GetParam().chips);
+    EXPECT_TRUE(probe.edition_note()->text().startsWith(q("Items marked '*'")));
+    for (QLabel* chip : window->findChildren<QLabel*>(q("chip"))) {
+        EXPECT_EQ(chip->accessibleName(), q("Edition option: ") + chip->text());
+        EXPECT_FALSE(chip->wordWrap());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, EditionCard,
+    ::testing::Values(
+        OptionsCase{"Core",
+                    [](FakeSystemQueries&) {},
+                    "1 option",
+                    "From Windows 10 Home, the Edition Matrix documents these edition transitions:",
+                    {q("Pro (edition upgrade)")}},
+        OptionsCase{"Enterprise",
+                    [](FakeSystemQueries&) {},
+                    "2 options",
+                    "From Windows 10 Enterprise, the Edition Matrix documents these edition "
+                    "transitions:",
+                    {q("Pro*"), q("Education*")}},
+        OptionsCase{"Professional",
+                    [](FakeSystemQueries& s) { windows11(s, "23H2", "22631"); },
+                    "3 options",
+                    "From Windows 11 Pro, the Edition Matrix documents these edition transitions:",
+                    {q("Pro Education*"), q("Education*"), q("Enterprise*")}}),
+    [](const auto& info) { return std::string(info.param.edition_id); });
+
+TEST_F(MainWindowTest, MarkupFromTheRegistryShowsAsTyped) {
+    system.values["CurrentBuildNumber"] = "9600";
+    system.values["ProductName"] = "<b>Bold</b> &amp; <a href='x'>link</a>";
+    auto window = make_window();
+    EXPECT_EQ(MainWindowProbe(*window).row("Operating system"),
+              q("<b>Bold</b> &amp; <a href='x'>link</a>"));
+
+    system.values["CurrentBuildNumber"] = "19045";
+    system.values["EditionID"] = "<i>Custom</i>";
+    window = make_window();
+    EXPECT_NE(MainWindowProbe(*window).summary()->text().indexOf(q("'<i>Custom</i>' edition")), -1);
+
+    // Only the footer's contact line is rich text; every other label shows text as typed.
+    system = testing::windows10_pro_22h2();
+    window = make_window();
+    int rich = 0;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->textFormat() == Qt::PlainText || !label->pixmap().isNull()) {
+            continue;
+        }
+        ++rich;
+        EXPECT_EQ(label->objectName(), q("footerLine")) << label->text().toStdString();
+        EXPECT_TRUE(label->text().startsWith(q("Contact "))) << label->text().toStdString();
+    }
+    EXPECT_EQ(rich, 1);
+}
+
+TEST_F(MainWindowTest, F5RefreshesAndCtrlShiftCCopiesWhatTheWindowShows) {
+    const auto window = make_window();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    system.values["CurrentBuildNumber"] = "26100";
+    system.values["DisplayVersion"] = "24H2";
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    EXPECT_EQ(window->status_text(), q("You're up to date"));
+
+    system = testing::windows10_pro_22h2();
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    process_deferred_deletes();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              q("Current System\n"
+                "  Operating system: Windows 10 Pro\n"
+                "  Edition: Pro\n"
+                "  Version: 22H2\n"
+                "  OS build: 19045.4317\n"
+                "  Architecture: AMD64 (x64)\n"
+                "\n"
+                "Upgrade Assessment\n"
+                "  Upgrade available\n"
+                "  Windows 10 22H2 Pro can be upgraded in place to a current Windows 11 release.\n"
+                "  Target version: Windows 11 24H2 / 25H2 / 26H1\n"
+                "  Target edition: Pro\n"
+                "  Upgrade type: In-place upgrade, same edition\n"
+                "  Data & apps: Preserved\n"
+                "  \u2022 Recommended regular upgrade path for enterprise users.\n"
+                "  \u2022 Windows 10 22H2 will reach end of support on October 14, 2025.\n"
+                "\n"
+                "Edition Upgrade Options (3 options)\n"
+                "  From Windows 10 Pro, the Edition Matrix documents these edition transitions:\n"
+                "  \u2022 Pro Education*\n"
+                "  \u2022 Education*\n"
+                "  \u2022 Enterprise*\n"
+                "  Items marked '*' may involve an edition change and require a licensing / "
+                "upgrade-path confirmation. Edition upgrades that keep the same version (for "
+                "example Windows 11 Home \u2192 Windows 11 Pro) are available separately via the "
+                "Microsoft Store.\n"));
+}
+
+TEST_F(MainWindowTest, SummaryLeavesOutHiddenBoxes) {
+    system.values["CurrentBuildNumber"] = "9600";
+    const auto window = make_window();
+    const QString text = window->summary_text();
+    EXPECT_TRUE(text.endsWith(q("  Data & apps: \u2014\n"))) << text.toStdString();
+    EXPECT_EQ(text.indexOf(q("Edition Upgrade Options")), -1);
+}
+
+TEST_F(MainWindowTest, ValueLabelsAndButtonServeKeyboardAndScreenReaderUsers) {
+    const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    EXPECT_EQ(probe.row_label("Operating system")->accessibleName(),
+              q("Operating system: Windows 10 Pro"));
+    EXPECT_EQ(probe.row_label("OS build")->accessibleName(), q("OS build: 19045.4317"));
+    EXPECT_TRUE(probe.detect_button()->focusPolicy() & Qt::TabFocus);
+
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    bool reached = false;
+    for (int press = 0; press < 8 && !reached; ++press) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_Tab);
+        reached = QApplication::focusWidget() == probe.detect_button();
+    }
+    EXPECT_TRUE(reached);
+}
+
+TEST_F(MainWindowTest, BodyScrollsBetweenFixedHeaderAndFooterAtMinimumSize) {
+    const auto window = make_window();
+    window->resize(680, 560);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->size(), QSize(680, 560));
+    const MainWindowProbe probe(*window);
+    auto* scroll = window->findChild<QScrollArea*>(q("scroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(probe.header()->geometry().top(), 0);
+    EXPECT_EQ(probe.footer()->geometry().bottom(), window->height() - 1);
+
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_EQ(probe.header()->geometry().top(), 0);
+    EXPECT_EQ(probe.footer()->geometry().bottom(), window->height() - 1);
+}
+
+TEST_F(MainWindowTest, AWrappedPillSqueezesNothingBelowIt) {
+    system.values["CurrentBuildNumber"] = "9600";  // "Not covered by this policy"
+    const auto window = make_window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const MainWindowProbe probe(*window);
+    const QLabel* pill = probe.pill();
+    // Only a pill that wraps can be taller than the layout expects.
+    ASSERT_GT(pill->height(), pill->fontMetrics().lineSpacing() * 2) << pill->height();
+    for (const auto* row : window->findChildren<KeyValueRow*>()) {
+        EXPECT_GE(row->height(), row->heightForWidth(row->width())) << row->value().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, EveryStyleSheetRuleSelectsAWidgetOfTheWindow) {
+    const auto window = make_window();
+    static const QRegularExpression selector(q("^(\\w+)#(\\w+)(:\\w+)? \\{$"),
+                                             QRegularExpression::MultilineOption);
+    QStringList selectors;
+    auto it = selector.globalMatch(STYLESHEET);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        selectors << match.captured(0).chopped(2);
+        const QString class_name = match.captured(1);
+        const QString object_name = match.captured(2);
+        bool found = window->objectName() == object_name && window->inherits("QWidget");
+        for (const QWidget* widget : window->findChildren<QWidget*>(object_name)) {
+            found = found || widget->inherits(class_name.toLatin1().constData());
+        }
+        EXPECT_TRUE(found) << match.captured(0).toStdString();
+    }
+    EXPECT_EQ(STYLESHEET.count(QLatin1Char('{')), 23);
+    EXPECT_EQ(selectors, QStringList({q("QWidget#root"),
+                                      q("QScrollArea#scroll"),
+                                      q("QWidget#body"),
+                                      q("QFrame#header"),
+                                      q("QLabel#title"),
+                                      q("QLabel#subtitle"),
+                                      q("QLabel#versionChip"),
+                                      q("QFrame#card"),
+                                      q("QLabel#sectionTitle"),
+                                      q("QLabel#kvKey"),
+                                      q("QLabel#kvValue"),
+                                      q("QFrame#detailBox"),
+                                      q("QLabel#statusPill"),
+                                      q("QLabel#summary"),
+                                      q("QLabel#noteText"),
+                                      q("QLabel#bullet"),
+                                      q("QLabel#altsTitle"),
+                                      q("QLabel#chip"),
+                                      q("QPushButton#ghostBtn"),
+                                      q("QPushButton#ghostBtn:hover"),
+                                      q("QPushButton#ghostBtn:pressed"),
+                                      q("QFrame#footer"),
+                                      q("QLabel#footerLine")}));
+}
+
+}  // namespace
+}  // namespace hmr

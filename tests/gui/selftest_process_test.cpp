@@ -1,0 +1,116 @@
+// The real program started with "--selftest", as a build check would start it.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+
+#include "program_runner.h"
+#include "selftest.h"
+
+#include "qt_printers.h"
+namespace hmr {
+namespace {
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+class SelfTestProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+
+    QString report() const { return temp.filePath(q(SELFTEST_REPORT_NAME)); }
+
+    QByteArray read_report() const {
+        QFile file(report());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QProcessEnvironment with_temp() const {
+        QProcessEnvironment environment = clean_environment();
+        environment.insert(q("TEMP"), temp.path());
+        return environment;
+    }
+
+    const QString program = q(HMR_GUI_PROGRAM);
+    QTemporaryDir temp;
+};
+
+TEST_F(SelfTestProgram, WritesTheReportAndExitsZeroWithoutADisplay) {
+    const ProgramRun run = run_program(program, {q("--selftest")}, with_temp());
+    ASSERT_TRUE(run.succeeded()) << run.error_output.toStdString();
+    const QByteArray bytes = read_report();
+    const auto report = nlohmann::ordered_json::parse(bytes.toStdString());
+    EXPECT_EQ(report["ok"], true);
+    EXPECT_EQ(report["ui_status_pill"], report["headline"]);
+#ifndef _WIN32
+    // Off Windows the native queries find no registry: the record is fully predictable.
+    EXPECT_EQ(bytes.toStdString(),
+              "{\n"
+              "  \"ok\": true,\n"
+              "  \"product_name\": \"Windows Unknown\",\n"
+              "  \"edition\": \"Unknown\",\n"
+              "  \"display_version\": \"\",\n"
+              "  \"os_build\": \"0\",\n"
+              "  \"headline\": \"Not covered by this policy\",\n"
+              "  \"target\": \"\",\n"
+              "  \"ui_status_pill\": \"Not covered by this policy\"\n"
+              "}");
+#endif
+}
+
+TEST_F(SelfTestProgram, SwitchCountsAnywhereAmongTheArguments) {
+    const ProgramRun run =
+        run_program(program, {q("-style"), q("fusion"), q("--selftest"), q("extra")}, with_temp());
+    EXPECT_TRUE(run.succeeded()) << run.error_output.toStdString();
+    EXPECT_TRUE(QFile::exists(report()));
+}
+
+TEST_F(SelfTestProgram, WithoutTempWritesIntoTheWorkingDirectory) {
+    const ProgramRun run =
+        run_program(program, {q("--selftest")}, clean_environment(), temp.path());
+    EXPECT_TRUE(run.succeeded()) << run.error_output.toStdString();
+    EXPECT_TRUE(QFile::exists(report()));
+}
+
+TEST_F(SelfTestProgram, KeepsAPlatformChosenByTheCaller) {
+    // Were the caller's choice replaced by "offscreen", this run would succeed.
+    QProcessEnvironment environment = with_temp();
+    environment.insert(q("QT_QPA_PLATFORM"), q("hmr-no-such-platform"));
+    const ProgramRun run = run_program(program, {q("--selftest")}, environment);
+    EXPECT_FALSE(run.succeeded());
+    EXPECT_EQ(read_report().indexOf("\"ok\": true"), -1);
+}
+
+TEST_F(SelfTestProgram, MissingReportDirectoryGivesNonZeroAndNoFile) {
+    QProcessEnvironment environment = clean_environment();
+    const QString missing = temp.filePath(q("missing/dir"));
+    environment.insert(q("TEMP"), missing);
+    const ProgramRun run = run_program(program, {q("--selftest")}, environment);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_status, QProcess::NormalExit);
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_FALSE(QFile::exists(QDir(missing).filePath(q(SELFTEST_REPORT_NAME))));
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(SelfTestProgram, ALongerArgumentStartsTheWindowInstead) {
+    QProcessEnvironment environment = with_temp();
+    environment.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {q("--selftest2")});
+    ASSERT_TRUE(process.waitForStarted());
+    // The self-test would be over by now; the window keeps running until it is closed.
+    EXPECT_FALSE(process.waitForFinished(4000)) << process.readAllStandardError().toStdString();
+    process.kill();
+    process.waitForFinished();
+    EXPECT_FALSE(QFile::exists(report()));
+}
+
+}  // namespace
+}  // namespace hmr
