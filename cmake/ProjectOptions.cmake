@@ -3,8 +3,13 @@
 add_library(hmr_options INTERFACE)
 target_compile_features(hmr_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
-target_compile_options(hmr_options INTERFACE -Wall -Wextra -Wpedantic
-    $<$<BOOL:${HARROWMERE_WERROR}>:-Werror>)
+if(MSVC)
+    target_compile_options(hmr_options INTERFACE /W4 /utf-8 /Zc:__cplusplus
+        $<$<BOOL:${HARROWMERE_WERROR}>:/WX>)
+else()
+    target_compile_options(hmr_options INTERFACE -Wall -Wextra -Wpedantic
+        $<$<BOOL:${HARROWMERE_WERROR}>:-Werror>)
+endif()
 target_compile_definitions(hmr_options INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
     $<$<BOOL:${WIN32}>:NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE>)
