@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
-#include "platform/registry_value.h"
 #include "regfile/reg_file_error.h"
 
 namespace hmr {
@@ -101,12 +101,26 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::size_t line_at(std::span<const char16_t> units, std::size_t index) {
-    return 1 + static_cast<std::size_t>(std::count(units.begin(), units.begin() + index, u'\n'));
-}
-
 std::size_t line_at(std::span<const std::uint8_t> bytes, std::size_t index) {
     return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + index, '\n'));
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 bool is_high_surrogate(char16_t u) {
@@ -116,26 +130,37 @@ bool is_low_surrogate(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+// One pass from the bytes to UTF-8, without a copy of the file as UTF-16 units in between:
+// a large export is held only twice while it is read.
 RegFileText decode_utf16le(std::span<const std::uint8_t> bytes) {
-    std::vector<char16_t> units(bytes.size() / 2);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [bytes](std::size_t i) {
+        return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    };
+    std::string text;
+    text.reserve(units);  // exports are mostly ASCII: about one byte per unit
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t u = unit(i);
+        if (u == u'\n') {
+            ++line;
+        } else if (u == 0) {
+            throw RegFileError({}, line, "invalid text: NUL character");
+        }
+        if (is_high_surrogate(u) && i + 1 < units && is_low_surrogate(unit(i + 1))) {
+            append_utf8(text, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                                  (static_cast<char32_t>(unit(i + 1)) - 0xDC00));
+            ++i;
+        } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
+            throw RegFileError({}, line, "invalid UTF-16: unpaired surrogate");
+        } else {
+            append_utf8(text, u);
+        }
     }
     if (bytes.size() % 2 != 0) {
-        throw RegFileError({}, line_at(units, units.size()),
-                           "invalid UTF-16: the file ends in the middle of a character");
+        throw RegFileError({}, line, "invalid UTF-16: the file ends in the middle of a character");
     }
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if (units[i] == 0) {
-            throw RegFileError({}, line_at(units, i), "invalid text: NUL character");
-        }
-        if (is_high_surrogate(units[i]) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
-            ++i;
-        } else if (is_high_surrogate(units[i]) || is_low_surrogate(units[i])) {
-            throw RegFileError({}, line_at(units, i), "invalid UTF-16: unpaired surrogate");
-        }
-    }
-    return {utf16_to_utf8(units), RegTextEncoding::kUtf16Le};
+    return {std::move(text), RegTextEncoding::kUtf16Le};
 }
 
 RegFileText decode_8bit(std::span<const std::uint8_t> bytes) {
@@ -146,9 +171,12 @@ RegFileText decode_8bit(std::span<const std::uint8_t> bytes) {
     if (is_valid_utf8(bytes)) {
         return {std::string(bytes.begin(), bytes.end()), RegTextEncoding::kUtf8};
     }
-    std::vector<char16_t> units(bytes.size());
-    std::transform(bytes.begin(), bytes.end(), units.begin(), windows1252);
-    return {utf16_to_utf8(units), RegTextEncoding::kWindows1252};
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 8);
+    for (const std::uint8_t byte : bytes) {
+        append_utf8(text, windows1252(byte));
+    }
+    return {std::move(text), RegTextEncoding::kWindows1252};
 }
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> prefix) {
