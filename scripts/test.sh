@@ -9,6 +9,9 @@ step() { printf '\n==> %s\n' "$*" >&2; }
 step "Installing missing packages"
 scripts/install-deps.sh test
 
+step "Fuzzing the .reg reader and the value decoding (30 s each)"
+scripts/fuzz.sh 30
+
 step "Native build and tests (AddressSanitizer + UBSan)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j2
