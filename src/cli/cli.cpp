@@ -1,8 +1,6 @@
 #include "cli/cli.h"
 
-#include <optional>
-#include <string_view>
-
+#include "cli/registry_option.h"
 #include "cli/text_report.h"
 #include "core/app_identity.h"
 #include "core/upgrade_logic.h"
@@ -27,7 +25,6 @@ constexpr const char* kUsage =
     "  --version        show the version and exit\n"
     "Exit status: 0 done, 2 bad usage, 3 the --registry FILE cannot be used.\n";
 
-constexpr std::string_view kRegistryOption = "--registry";
 static_assert(kCliBadRegistryFile == kRegFileErrorExitStatus);
 
 void print(std::ostream& out, const SystemQueries& system, bool json) {
@@ -48,7 +45,7 @@ void print(std::ostream& out, const SystemQueries& system, bool json) {
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const SystemQueries& system) {
     bool json = false;
-    std::optional<std::string> registry_file;
+    RegistryOption registry;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -63,29 +60,23 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             json = true;
             continue;
         }
-        if (arg == kRegistryOption || arg.starts_with("--registry=")) {
-            const bool inline_value = arg != kRegistryOption;
-            if (registry_file) {
-                err << "harrowmere-cli: '--registry' given twice\n" << kUsage;
+        if (registry.take(args, i)) {
+            if (!registry.error().empty()) {
+                err << "harrowmere-cli: " << registry.error() << '\n' << kUsage;
                 return kCliUsageError;
             }
-            if (!inline_value && i + 1 == args.size()) {
-                err << "harrowmere-cli: '--registry' needs a file\n" << kUsage;
-                return kCliUsageError;
-            }
-            registry_file = inline_value ? arg.substr(kRegistryOption.size() + 1) : args[++i];
             continue;
         }
         err << "harrowmere-cli: unknown option '" << arg << "'\n" << kUsage;
         return kCliUsageError;
     }
 
-    if (!registry_file) {
+    if (!registry.file()) {
         print(out, system, json);
         return kCliOk;
     }
     try {
-        print(out, load_reg_file(*registry_file), json);
+        print(out, load_reg_file(*registry.file()), json);
     } catch (const RegFileError& error) {
         err << "harrowmere-cli: " << error.what() << '\n';
         return kCliBadRegistryFile;

@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -10,12 +12,14 @@
 #include <QShortcut>
 #include <QSizePolicy>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app_icon.h"
 #include "app_logo.h"
 #include "card.h"
 #include "contact_link.h"
 #include "core/app_identity.h"
+#include "error_box.h"
 #include "key_value_row.h"
 #include "palette.h"
 
@@ -32,11 +36,31 @@ QLabel* plain_label(const QString& text, const char* object_name) {
     return label;
 }
 
+QString file_name(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+void show_refresh_error(QWidget* window, const QString& message) {
+    show_error(window, QMessageBox::Warning, message,
+               QStringLiteral("The window still shows what was read before."));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const SystemQueries& system, QWidget* parent)
-    : QWidget(parent), system(&system) {
-    setWindowTitle(QString::fromUtf8(APP_NAME) + QLatin1Char(' ') + QString::fromUtf8(APP_VERSION));
+    : MainWindow(live_source(system), {}, parent) {}
+
+MainWindow::MainWindow(DetectionSource detection_source, RefreshErrorReporter reporter,
+                       QWidget* parent)
+    : QWidget(parent),
+      source(std::move(detection_source)),
+      report_refresh_error(reporter ? std::move(reporter) : show_refresh_error) {
+    QString title =
+        QString::fromUtf8(APP_NAME) + QLatin1Char(' ') + QString::fromUtf8(APP_VERSION);
+    if (!source.file.isEmpty()) {
+        title += QStringLiteral(" \u2014 ") + file_name(source.file);
+    }
+    setWindowTitle(title);
     setWindowIcon(make_app_icon());
     setMinimumSize(680, 560);
     resize(760, 640);
@@ -44,7 +68,7 @@ MainWindow::MainWindow(const SystemQueries& system, QWidget* parent)
     build_ui();
     connect(detect_btn, &QPushButton::clicked, this, &MainWindow::refresh);
     add_shortcuts();
-    refresh();
+    show_installation(source.detect());
 }
 
 void MainWindow::build_ui() {
@@ -118,6 +142,15 @@ Card* MainWindow::build_current_card() {
     detect_btn->setToolTip(QStringLiteral("Detect again (F5)"));
     head->addWidget(detect_btn);
     lay->addLayout(head);
+
+    if (!source.file.isEmpty()) {
+        source_lbl =
+            plain_label(QStringLiteral("From the registry file ") + file_name(source.file),
+                        "altsTitle");
+        source_lbl->setAccessibleName(source_lbl->text());
+        source_lbl->setToolTip(QDir::toNativeSeparators(source.file));
+        lay->addWidget(source_lbl);
+    }
 
     for (const char* key : SYSTEM_KEYS) {
         auto* row = new KeyValueRow(QString::fromUtf8(key), QString());

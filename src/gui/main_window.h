@@ -1,13 +1,16 @@
 // The program's one window: a header with the brand, a scrolling column of three cards (current
 // system, upgrade assessment, edition upgrade options) and a footer. refresh() fills it from a
 // detection source; F5 refreshes, Ctrl+Shift+C copies what the window shows as plain text.
+// When the source is a file, the title and a line under "Current System" name it.
 #pragma once
 
 #include <QMap>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
+#include "detection_source.h"
 #include "platform/system_queries.h"
 
 class QFrame;
@@ -25,12 +28,21 @@ class KeyValueRow;
 struct InstallationInfo;
 struct UpgradeResult;
 
+// Tells the user that a refresh could not read the source; the window keeps what it showed.
+using RefreshErrorReporter = std::function<void(QWidget* window, const QString& message)>;
+
 class MainWindow final : public QWidget {
     Q_OBJECT
 
 public:
     // `system` is read on every refresh and must outlive the window.
     explicit MainWindow(const SystemQueries& system = native_system_queries(),
+                        QWidget* parent = nullptr);
+
+    // The first detection runs here and a RegFileError from it propagates: a file that cannot
+    // be used gets no window. A later refresh that fails that way goes to `report_refresh_error`
+    // (a warning box when empty) and changes nothing the window shows.
+    explicit MainWindow(DetectionSource source, RefreshErrorReporter report_refresh_error = {},
                         QWidget* parent = nullptr);
 
     // Detects the installation again and replaces everything the window shows.
@@ -57,6 +69,7 @@ private:
     QFrame* build_footer();
     void add_shortcuts();
 
+    void show_installation(const InstallationInfo& info);
     void refresh_edition_card(const InstallationInfo& info, const UpgradeResult& result);
 
     static QLabel* section_heading(const QString& text);
@@ -70,7 +83,8 @@ private:
     static constexpr std::array<const char*, 4> DETAIL_KEYS{"Target version", "Target edition",
                                                             "Upgrade type", "Data & apps"};
 
-    const SystemQueries* system = nullptr;
+    DetectionSource source;
+    RefreshErrorReporter report_refresh_error;
 
     QScrollArea* scroll = nullptr;
     QWidget* body = nullptr;
@@ -79,6 +93,7 @@ private:
     Card* assessment_card = nullptr;
     Card* edition_card = nullptr;
     QPushButton* detect_btn = nullptr;
+    QLabel* source_lbl = nullptr;
     QMap<QString, KeyValueRow*> rows;
     QLabel* status_pill = nullptr;
     QLabel* summary_lbl = nullptr;

@@ -14,6 +14,7 @@
 #include "key_value_row.h"
 #include "main_window.h"
 #include "palette.h"
+#include "regfile/reg_file_error.h"
 
 namespace hmr {
 
@@ -47,7 +48,19 @@ QString qt(const std::string& utf8) {
 }  // namespace
 
 void MainWindow::refresh() {
-    const InstallationInfo info = detect(*system);
+    InstallationInfo info;
+    try {
+        info = source.detect();
+    } catch (const RegFileError& error) {
+        // A file that went bad after it was first read: half-filled rows would look like a
+        // reading, so the last good one stays.
+        report_refresh_error(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    show_installation(info);
+}
+
+void MainWindow::show_installation(const InstallationInfo& info) {
     const UpgradeResult result = get_upgrade_result(info);
 
     rows.value(QStringLiteral("Operating system"))->set_value(qt(info.product_name));

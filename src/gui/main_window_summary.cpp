@@ -44,6 +44,9 @@ void add_rows(QStringList& lines, const QMap<QString, KeyValueRow*>& rows, const
 
 QString MainWindow::summary_text() const {
     QStringList lines{QStringLiteral("Current System")};
+    if (source_lbl != nullptr) {
+        lines << QStringLiteral("  ") + source_lbl->text();
+    }
     add_rows(lines, rows, SYSTEM_KEYS);
 
     lines << QString() << QStringLiteral("Upgrade Assessment");
