@@ -9,16 +9,8 @@ cli=$1
 prefix=$2
 case_name=$3
 here=$(cd "$(dirname "$0")" && pwd)
-wine_run() { "$here/wine-run.sh" "$prefix" "$@"; }
-
-# Every case starts from a Windows 10 Pro 22H2 machine and changes what it is about.
-baseline='"ProductName"="Windows 10 Pro"
-"EditionID"="Professional"
-"DisplayVersion"="22H2"
-"ReleaseId"=-
-"CurrentBuildNumber"="19045"
-"UBR"=dword:000010dd
-"CurrentVersion"="6.3"'
+# shellcheck source=tests/wine/installation.sh
+. "$here/installation.sh"
 
 changes=''
 check=''
@@ -126,16 +118,7 @@ non_ascii_product_name)
     ;;
 esac
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-{
-    printf '\xff\xfe'
-    printf 'Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\n%s\n%s\n' \
-        "$baseline" "$changes" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
-} > "$work/case.reg"
-
-wine_run reg import "Z:${work//\//\\}\\case.reg" >/dev/null 2>&1 \
-    || { echo "reg import failed" >&2; exit 1; }
+import_installation "$changes"
 
 json=$(wine_run "$cli" --json | tr -d '\r')
 if ! jq -e "$check" <<<"$json" >/dev/null; then
