@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(hmr::make_app_icon());
     app.setStyleSheet(hmr::STYLESHEET);
 
-    const hmr::RegistryOption registry =
-        hmr::window_registry_option(QCoreApplication::arguments());
+    const hmr::RegistryOption registry = hmr::window_registry_option(QCoreApplication::arguments());
     if (!registry.error().empty()) {
         hmr::show_error(nullptr, QMessageBox::Critical, QString::fromStdString(registry.error()));
         return kUsageError;

@@ -55,8 +55,7 @@ MainWindow::MainWindow(DetectionSource detection_source, RefreshErrorReporter re
     : QWidget(parent),
       source(std::move(detection_source)),
       report_refresh_error(reporter ? std::move(reporter) : show_refresh_error) {
-    QString title =
-        QString::fromUtf8(APP_NAME) + QLatin1Char(' ') + QString::fromUtf8(APP_VERSION);
+    QString title = QString::fromUtf8(APP_NAME) + QLatin1Char(' ') + QString::fromUtf8(APP_VERSION);
     if (!source.file.isEmpty()) {
         title += QStringLiteral(" \u2014 ") + file_name(source.file);
     }
@@ -144,9 +143,8 @@ Card* MainWindow::build_current_card() {
     lay->addLayout(head);
 
     if (!source.file.isEmpty()) {
-        source_lbl =
-            plain_label(QStringLiteral("From the registry file ") + file_name(source.file),
-                        "altsTitle");
+        source_lbl = plain_label(QStringLiteral("From the registry file ") + file_name(source.file),
+                                 "altsTitle");
         source_lbl->setAccessibleName(source_lbl->text());
         source_lbl->setToolTip(QDir::toNativeSeparators(source.file));
         lay->addWidget(source_lbl);

@@ -33,6 +33,8 @@ public:
     QLabel* pill() const { return window.status_pill; }
     QLabel* summary() const { return window.summary_lbl; }
     QPushButton* detect_button() const { return window.detect_btn; }
+    // The line that names the registry file; nullptr when the window shows this PC.
+    QLabel* source_line() const { return window.source_lbl; }
     QWidget* notes_box() const { return window.notes_box; }
     Card* edition_card() const { return window.edition_card; }
     QLabel* chip_count() const { return window.edition_chip_count; }

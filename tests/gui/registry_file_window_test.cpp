@@ -1,0 +1,267 @@
+// The window showing an exported .reg file (--registry FILE) instead of this PC.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "detection_source.h"
+#include "main_window.h"
+#include "main_window_probe.h"
+#include "reg_file_writer.h"
+#include "regfile/reg_file_error.h"
+#include "support/fake_system_queries.h"
+
+#include "qt_printers.h"
+namespace hmr {
+namespace {
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString example(const char* name) {
+    return QDir(q(HMR_EXAMPLES_DIR)).filePath(q(name));
+}
+
+const QString kPlainTitle = q("Ternwick Harrowmere v1.0.0");
+
+// The y coordinate of `widget`'s top edge in `window`.
+int top_in(const QWidget* widget, const QWidget* window) {
+    return widget->mapTo(window, QPoint(0, 0)).y();
+}
+
+class RegistryFileWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+
+    QString path(const char* name) const { return temp.filePath(q(name)); }
+
+    // A window on `file` whose refresh errors are collected in `reported`.
+    std::unique_ptr<MainWindow> open(const QString& file) {
+        return std::make_unique<MainWindow>(
+            registry_file_source(file.toStdString()),
+            [this](QWidget*, const QString& message) { reported << message; });
+    }
+
+    QTemporaryDir temp;
+    QStringList reported;
+};
+
+struct ExampleCase {
+    const char* file;
+    const char* headline;
+    const char* operating_system;
+    const char* os_build;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* out) {
+    *out << c.file;
+}
+
+class RegistryFileExamples : public RegistryFileWindow,
+                             public ::testing::WithParamInterface<ExampleCase> {};
+
+TEST_P(RegistryFileExamples, ShowTheFilesVerdictAndNameTheFile) {
+    const ExampleCase& c = GetParam();
+    const QString file = example(c.file);
+    const auto window = open(file);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const MainWindowProbe probe(*window);
+
+    EXPECT_EQ(window->status_text(), q(c.headline));
+    EXPECT_EQ(probe.row("Operating system"), q(c.operating_system));
+    EXPECT_EQ(probe.row("OS build"), q(c.os_build));
+    EXPECT_EQ(window->windowTitle(), kPlainTitle + q(" \u2014 ") + q(c.file));
+
+    const QLabel* line = probe.source_line();
+    ASSERT_NE(line, nullptr);
+    const QString text = q("From the registry file ") + q(c.file);
+    EXPECT_EQ(line->text(), text);
+    EXPECT_EQ(line->objectName(), q("altsTitle"));
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+    EXPECT_EQ(line->accessibleName(), text);
+    EXPECT_EQ(line->toolTip(), QDir::toNativeSeparators(file));
+    EXPECT_TRUE(line->isVisible());
+    // Under the "Current System" heading, above the first row.
+    const QLabel* heading = nullptr;
+    for (const QLabel* label : window->findChildren<QLabel*>(q("sectionTitle"))) {
+        if (label->text() == q("Current System")) {
+            heading = label;
+        }
+    }
+    ASSERT_NE(heading, nullptr);
+    EXPECT_GE(top_in(line, window.get()), top_in(heading, window.get()) + heading->height());
+    EXPECT_LE(top_in(line, window.get()) + line->height(),
+              top_in(probe.row_label("Operating system"), window.get()));
+
+    // The copy says where it came from too.
+    EXPECT_TRUE(window->summary_text().startsWith(q("Current System\n  ") + text + q("\n")))
+        << window->summary_text().toStdString();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(q("\n")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, RegistryFileExamples,
+    ::testing::Values(
+        ExampleCase{"windows10-pro-22h2.reg", "Upgrade available", "Windows 10 Pro", "19045.4291"},
+        ExampleCase{"windows11-pro-24h2.reg", "You're up to date", "Windows 11 Pro", "26100.2605"},
+        ExampleCase{"windows10-iot-enterprise-ltsc-2021.reg", "IoT migration path required",
+                    "Windows 10 IoT Enterprise LTSC", "19044.5131"}),
+    [](const auto& info) {
+        QString name = q(info.param.file).section(QLatin1Char('.'), 0, 0);
+        return name.remove(QLatin1Char('-')).toStdString();
+    });
+
+TEST_F(RegistryFileWindow, AFileNameOutsideAsciiReachesTitleAndLineIntact) {
+    const QString file = temp.filePath(q("pc-\u00C4rger \u2014 42.reg"));
+    ASSERT_TRUE(QFile::copy(example("windows10-pro-22h2.reg"), file));
+    const auto window = open(file);
+    EXPECT_EQ(window->status_text(), q("Upgrade available"));
+    EXPECT_EQ(window->windowTitle(), kPlainTitle + q(" \u2014 pc-\u00C4rger \u2014 42.reg"));
+    EXPECT_EQ(MainWindowProbe(*window).source_line()->text(),
+              q("From the registry file pc-\u00C4rger \u2014 42.reg"));
+}
+
+TEST_F(RegistryFileWindow, ThisPcKeepsThePlainTitleAndNoFileLine) {
+    const auto system = testing::windows10_pro_22h2();
+    MainWindow window(system);
+    EXPECT_EQ(window.windowTitle(), kPlainTitle);
+    EXPECT_EQ(MainWindowProbe(window).source_line(), nullptr);
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(q("registry file"))) << label->text().toStdString();
+    }
+    EXPECT_FALSE(window.summary_text().contains(q("registry file")));
+}
+
+TEST_F(RegistryFileWindow, DetectAgainReadsTheFileAgain) {
+    const QString file = path("pc42.reg");
+    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    const auto window = open(file);
+    const MainWindowProbe probe(*window);
+    ASSERT_EQ(window->status_text(), q("Upgrade available"));
+    ASSERT_EQ(probe.row("OS build"), q("19045.4317"));
+
+    ASSERT_TRUE(write_file(file, reg_text(kWindows11Pro24H2)));
+    probe.detect_button()->click();
+    process_deferred_deletes();
+    EXPECT_EQ(window->status_text(), q("You're up to date"));
+    EXPECT_EQ(probe.row("Operating system"), q("Windows 11 Pro"));
+    EXPECT_EQ(probe.row("OS build"), q("26100.2621"));
+    EXPECT_TRUE(probe.intro()->text().startsWith(q("From Windows 11 Pro,")))
+        << probe.intro()->text().toStdString();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(q("\n")).toStdString();
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<bool(const QString& file)> damage;
+    const char* problem;  // how the error continues after "<file>: "
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FileGoneBad : public RegistryFileWindow, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(FileGoneBad, IsReportedAndTheWindowKeepsTheLastReading) {
+    const QString file = path("pc42.reg");
+    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    const auto window = open(file);
+    const MainWindowProbe probe(*window);
+    const QString shown = window->summary_text();
+    const QString title = window->windowTitle();
+
+    ASSERT_TRUE(GetParam().damage(file));
+    probe.detect_button()->click();
+    process_deferred_deletes();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.at(0).startsWith(file + q(": ") + q(GetParam().problem)))
+        << reported.at(0).toStdString();
+    EXPECT_EQ(window->summary_text(), shown);
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(probe.chips().size(), 3);
+
+    // Mended, the file shows again on the next refresh.
+    QFile::remove(file);
+    QDir().rmdir(file);
+    ASSERT_TRUE(write_file(file, reg_text(kWindows11Pro24H2)));
+    probe.detect_button()->click();
+    EXPECT_EQ(window->status_text(), q("You're up to date"));
+    EXPECT_EQ(reported.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, FileGoneBad,
+    ::testing::Values(
+        DamageCase{"Deleted", [](const QString& f) { return QFile::remove(f); },
+                   "cannot open the file: the file does not exist"},
+        DamageCase{"Emptied", [](const QString& f) { return write_file(f, QByteArray()); },
+                   "the file is empty"},
+        DamageCase{"MalformedLine",
+                   [](const QString& f) {
+                       return write_file(f, reg_text(kWindows10Pro22H2) + "UBR=1\r\n");
+                   },
+                   "line 10: "},
+        DamageCase{"KeyRemoved",
+                   [](const QString& f) {
+                       return write_file(f,
+                                         "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n");
+                   },
+                   "the file does not hold the key"},
+        DamageCase{"ReplacedByAFolder",
+                   [](const QString& f) { return QFile::remove(f) && QDir().mkdir(f); },
+                   "cannot "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistryFileWindow, AFileThatCannotBeUsedAtTheStartGetsNoWindow) {
+    const QString other_key = path("other-key.reg");
+    ASSERT_TRUE(write_file(other_key, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n"));
+    const qsizetype windows_before = QApplication::topLevelWidgets().size();
+    for (const QString& file : {path("absent.reg"), other_key}) {
+        EXPECT_THROW(open(file), RegFileError) << file.toStdString();
+    }
+    EXPECT_TRUE(reported.isEmpty());
+    // The half-built window went with the exception.
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+}
+
+TEST_F(RegistryFileWindow, WithoutAReporterTheErrorGoesToStandardErrorWhereNoBoxCanShow) {
+    // The tests run on the "offscreen" platform: a modal box there would never close. Should
+    // one open all the same, this closes it and the test fails instead of hanging.
+    ASSERT_EQ(QGuiApplication::platformName(), q("offscreen"));
+    bool box_opened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&box_opened] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box_opened = true;
+            box->close();
+        }
+    });
+    closer.start(0);
+
+    const QString file = path("pc42.reg");
+    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    MainWindow window(registry_file_source(file.toStdString()));
+    ASSERT_TRUE(QFile::remove(file));
+    ::testing::internal::CaptureStderr();
+    window.refresh();
+    const std::string error_output = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error_output, "harrowmere: " + file.toStdString() +
+                                ": cannot open the file: the file does not exist\n");
+    EXPECT_FALSE(box_opened);
+    EXPECT_EQ(window.status_text(), q("Upgrade available"));
+}
+
+}  // namespace
+}  // namespace hmr
