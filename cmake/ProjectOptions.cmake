@@ -7,8 +7,10 @@ if(MSVC)
     target_compile_options(hmr_options INTERFACE /W4 /utf-8 /Zc:__cplusplus
         $<$<BOOL:${HARROWMERE_WERROR}>:/WX>)
 else()
+    # GCC 12 reports a false -Wrestrict inside libstdc++'s string concatenation at -O2/-O3.
     target_compile_options(hmr_options INTERFACE -Wall -Wextra -Wpedantic
-        $<$<BOOL:${HARROWMERE_WERROR}>:-Werror>)
+        $<$<BOOL:${HARROWMERE_WERROR}>:-Werror>
+        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endif()
 target_compile_definitions(hmr_options INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
@@ -16,7 +18,9 @@ target_compile_definitions(hmr_options INTERFACE
 
 if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # One self-contained .exe: no MinGW runtime DLLs beside it.
-    target_link_options(hmr_options INTERFACE -static -static-libgcc -static-libstdc++)
+    # Release executables are shipped: strip their symbols.
+    target_link_options(hmr_options INTERFACE -static -static-libgcc -static-libstdc++
+        $<$<CONFIG:Release>:-s>)
 endif()
 
 set(HARROWMERE_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")

@@ -291,6 +291,18 @@ nice -n 10 cmake --build "$BUILD_DIR" --parallel "$JOBS" </dev/null
 log "installing into $PREFIX"
 cmake --install "$BUILD_DIR" </dev/null
 
+# qt.toolchain.cmake records the cross toolchain file by absolute path; make it
+# relative to its own folder so the cached prefix still works when moved.
+make_toolchain_relocatable() {
+    local qt_toolchain="$PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" contents
+    local old="set(__qt_initially_configured_toolchain_file \"$TOOLCHAIN_FILE\")"
+    local new="set(__qt_initially_configured_toolchain_file \"\${CMAKE_CURRENT_LIST_DIR}/../harrowmere/${TARGET}-toolchain.cmake\")"
+    contents=$(<"$qt_toolchain")
+    [[ "$contents" == *"$old"* ]] || die "unexpected content in $qt_toolchain"
+    printf '%s\n' "${contents//"$old"/"$new"}" >"$qt_toolchain"
+}
+make_toolchain_relocatable
+
 # Sanity checks before declaring the cache complete.
 for f in bin/qt-cmake lib/libQt6Core.a lib/libQt6Gui.a lib/libQt6Widgets.a \
     plugins/platforms/libqwindows.a plugins/platforms/libqoffscreen.a \
