@@ -1,6 +1,8 @@
 # nlohmann/json is header-only. A cross build must not put the host's /usr/include on the
 # target compiler's path, so it gets a private copy of just those headers.
-find_package(nlohmann_json 3 QUIET)
+if(NOT CMAKE_CROSSCOMPILING)
+    find_package(nlohmann_json 3 QUIET)
+endif()
 if(NOT TARGET nlohmann_json::nlohmann_json)
     find_path(HMR_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include
         NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: natively under AddressSanitizer + UBSan, then the
-# Windows build under Wine. Installs what it needs first. Used by CI as it is.
+# Builds everything and runs every test: fuzzing, natively under AddressSanitizer + UBSan, then
+# the Windows build (with a static Qt built once from Debian's source) under Wine. Installs what it needs first. Used by CI as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,9 +17,13 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci -j2
 ctest --preset ci -j2
 
-step "Windows build (MinGW-w64) and tests under Wine"
-cmake --preset windows-core >/dev/null
-cmake --build --preset windows-core -j2
-ctest --preset windows-core --timeout 300
+step "Qt for Windows (static, MinGW-w64): built once from Debian's source, then cached"
+HARROWMERE_QT_MINGW=$(scripts/build-qt-mingw.sh | tail -n 1)
+export HARROWMERE_QT_MINGW
+
+step "Windows build (Harrowmere.exe, harrowmere-cli.exe, tests) and tests under Wine"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j2
+ctest --preset windows --timeout 300
 
 step "All tests passed"
