@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: fuzzing, natively under AddressSanitizer + UBSan, then
-# the Windows build (with a static Qt built once from Debian's source) under Wine. Installs what it needs first. Used by CI as it is.
+# the Windows build (with a static Qt built once from Debian's source) under Wine. Installs
+# what it needs first. CI runs it as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
