@@ -29,18 +29,26 @@ run_once() {
 echo "== Start-up: harrowmere --selftest against a bare Qt Widgets program (offscreen), $runs runs each"
 export QT_QPA_PLATFORM=offscreen TEMP=$work
 for _ in $(seq "$runs"); do
-    # Interleaved, so that drift in the machine's load hits both alike.
+    # Interleaved, so that drift in the machine's load hits all alike.
     run_once bare "$out/bench/bare_qt_app"
+    run_once label "$out/bench/bare_qt_label"
     run_once app "$out/src/gui/harrowmere" --selftest
 done
-bare_ms=$(awk '{ print $1 / 1000 }' "$work/bare" | median)
-app_ms=$(awk '{ print $1 / 1000 }' "$work/app" | median)
-bare_kib=$(awk '{ print $2 }' "$work/bare" | median)
-app_kib=$(awk '{ print $2 }' "$work/app" | median)
-awk -v a="$app_ms" -v b="$bare_ms" -v ar="$app_kib" -v br="$bare_kib" 'BEGIN {
-    printf "  wall:     harrowmere %.1f ms, bare %.1f ms, ratio %.2f (target <= 1.30)\n", a, b, a / b
-    printf "  peak RSS: harrowmere %d KiB, bare %d KiB, ratio %.2f (target <= 1.20)\n", ar, br, ar / br
-}'
+# compare NAME FLOOR: medians of wall time and peak RSS, and their ratios.
+compare() {
+    local a_ms b_ms a_kib b_kib
+    a_ms=$(awk '{ print $1 / 1000 }' "$work/app" | median)
+    b_ms=$(awk '{ print $1 / 1000 }' "$work/$1" | median)
+    a_kib=$(awk '{ print $2 }' "$work/app" | median)
+    b_kib=$(awk '{ print $2 }' "$work/$1" | median)
+    awk -v n="$2" -v a="$a_ms" -v b="$b_ms" -v ar="$a_kib" -v br="$b_kib" 'BEGIN {
+        printf "  against %s:\n", n
+        printf "    wall:     harrowmere %.1f ms, floor %.1f ms, ratio %.2f (target <= 1.30)\n", a, b, a / b
+        printf "    peak RSS: harrowmere %d KiB, floor %d KiB, ratio %.2f (target <= 1.20)\n", ar, br, ar / br
+    }'
+}
+compare bare "a QApplication and one QWidget"
+compare label "the same with one label laid out (loads the fonts)"
 
 echo "== detect() + get_upgrade_result() per call (target <= 20 us)"
 "$out/bench/detect_benchmark" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
@@ -50,9 +58,29 @@ echo "== One refresh of the window (target <= 2 ms) and memory after 1,000 refre
 "$out/bench/refresh_benchmark" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E 'rss_after|median'
 
-if [[ -x bench/regfile.sh ]]; then
-    bench/regfile.sh "$out" "$work"
-fi
-if [[ -x bench/wine.sh ]]; then
-    bench/wine.sh "$work"
+echo "== Reading a 10 MB .reg export through harrowmere-cli --registry (target <= 0.5 s)"
+bench/make_large_reg.sh 10 >"$work/large.reg"
+for _ in $(seq 10); do
+    run_once floor "$out/src/harrowmere-cli" --version
+    run_once reg "$out/src/harrowmere-cli" --registry "$work/large.reg" --json
+done
+awk -v size="$(stat -c %s "$work/large.reg")" -v r="$(awk '{ print $1 / 1000 }' "$work/reg" | median)" \
+    -v f="$(awk '{ print $1 / 1000 }' "$work/floor" | median)" -v m="$(awk '{ print $2 }' "$work/reg" | median)" \
+    'BEGIN { printf "  %.1f MB: %.1f ms (process start alone %.1f ms), peak RSS %d KiB\n", size / 1e6, r, f, m }'
+
+windows_cli=build/windows/src/harrowmere-cli.exe
+if [[ -x $windows_cli ]]; then
+    echo "== harrowmere-cli.exe --json under Wine, against Wine's real registry (one warm wineserver)"
+    prefix="$work/wineprefix"
+    tests/wine/wine-run.sh "$prefix" --start-server
+    for _ in $(seq 10); do
+        run_once wine_floor tests/wine/wine-run.sh "$prefix" build/windows/tests/wine/version_probe.exe
+        run_once wine_cli tests/wine/wine-run.sh "$prefix" "$windows_cli" --json
+    done
+    tests/wine/wine-run.sh "$prefix" --stop-server
+    awk -v c="$(awk '{ print $1 / 1000 }' "$work/wine_cli" | median)" \
+        -v f="$(awk '{ print $1 / 1000 }' "$work/wine_floor" | median)" \
+        'BEGIN { printf "  whole run %.1f ms; a trivial .exe under the same Wine %.1f ms; difference %.1f ms\n", c, f, c - f }'
+else
+    echo "== (no build/windows: run scripts/build-windows.sh for the Wine measurement)"
 fi
