@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/registry_value.h"
 #include "regfile/reg_file_error.h"
 
 namespace hmr {
@@ -103,24 +104,6 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
 
 std::size_t line_at(std::span<const std::uint8_t> bytes, std::size_t index) {
     return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + index, '\n'));
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool is_high_surrogate(char16_t u) {

@@ -1,64 +1,20 @@
-// A SystemQueries whose registry is a map of the CurrentVersion key's values, in text form.
+// The made-up machine that most tests start from.
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
-
-#include "core/version_detector.h"
-#include "platform/system_queries.h"
+#include "core/map_system_queries.h"
 
 namespace hmr::testing {
 
-class FakeSystemQueries final : public SystemQueries {
-public:
-    bool windows = true;
-    bool key_present = true;
-    std::map<std::string, std::string> values;
-    std::string release = "10";
-    std::string architecture = "AMD64";
-
-    bool is_windows() const override { return windows; }
-
-    std::optional<std::string> read_registry_value(const std::string& key_path,
-                                                   const std::string& name) const override {
-        if (!key_present || key_path != kCurrentVersionKey) {
-            return std::nullopt;
-        }
-        const auto it = values.find(name);
-        if (it == values.end()) {
-            return std::nullopt;
-        }
-        return it->second;
-    }
-
-    std::optional<std::vector<std::string>> read_registry_group(
-        const std::string& key_path, const std::vector<std::string>& names) const override {
-        std::vector<std::string> out;
-        for (const auto& name : names) {
-            auto value = read_registry_value(key_path, name);
-            if (!value) {
-                return std::nullopt;
-            }
-            out.push_back(*value);
-        }
-        return out;
-    }
-
-    std::string os_release() const override { return release; }
-    std::string machine_architecture() const override { return architecture; }
-};
+using FakeSystemQueries = MapSystemQueries;
 
 // A Windows 10 Pro 22H2 machine, the most common starting point of a test.
 inline FakeSystemQueries windows10_pro_22h2() {
-    FakeSystemQueries fake;
-    fake.values = {{"ProductName", "Windows 10 Pro"},
-                   {"EditionID", "Professional"},
-                   {"DisplayVersion", "22H2"},
-                   {"CurrentBuildNumber", "19045"},
-                   {"UBR", "4317"},
-                   {"CurrentVersion", "6.3"}};
-    return fake;
+    return FakeSystemQueries({{"ProductName", "Windows 10 Pro"},
+                              {"EditionID", "Professional"},
+                              {"DisplayVersion", "22H2"},
+                              {"CurrentBuildNumber", "19045"},
+                              {"UBR", "4317"},
+                              {"CurrentVersion", "6.3"}});
 }
 
 }  // namespace hmr::testing

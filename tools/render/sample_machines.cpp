@@ -4,46 +4,13 @@
 #include <map>
 #include <string>
 
-#include "core/version_detector.h"
+#include "core/map_system_queries.h"
 
 namespace hmr {
 
 namespace {
 
-class SampleMachine final : public SystemQueries {
-public:
-    explicit SampleMachine(std::map<std::string, std::string> values) : values(std::move(values)) {}
-
-    bool is_windows() const override { return true; }
-
-    std::optional<std::string> read_registry_value(const std::string& key_path,
-                                                   const std::string& name) const override {
-        const auto it = values.find(name);
-        if (key_path != kCurrentVersionKey || it == values.end()) {
-            return std::nullopt;
-        }
-        return it->second;
-    }
-
-    std::optional<std::vector<std::string>> read_registry_group(
-        const std::string& key_path, const std::vector<std::string>& names) const override {
-        std::vector<std::string> out;
-        for (const auto& name : names) {
-            auto value = read_registry_value(key_path, name);
-            if (!value) {
-                return std::nullopt;
-            }
-            out.push_back(std::move(*value));
-        }
-        return out;
-    }
-
-    std::string os_release() const override { return "10"; }
-    std::string machine_architecture() const override { return "AMD64"; }
-
-private:
-    std::map<std::string, std::string> values;
-};
+using SampleMachine = MapSystemQueries;
 
 struct Sample {
     std::string_view status;
