@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIconEngine>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "palette.h"
 
@@ -49,8 +52,49 @@ QPixmap make_app_pixmap(int size, qreal device_pixel_ratio) {
     return pixmap;
 }
 
+namespace {
+
+// Paints the tile the first time anyone asks for it: a window that is never shown (the
+// self-test) never pays for it, and copies of the icon share one drawing.
+class AppIconEngine final : public QIconEngine {
+public:
+    explicit AppIconEngine(int size)
+        : size(size), drawn(std::make_shared<std::optional<QIcon>>()) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& requested, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(requested, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& requested, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return icon().pixmap(requested, scale, mode, state);
+    }
+    QSize actualSize(const QSize& requested, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(requested, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(size, size)}; }
+    QIconEngine* clone() const override { return new AppIconEngine(*this); }
+    QString key() const override { return QStringLiteral("hmr-app-icon"); }
+
+private:
+    const QIcon& icon() const {
+        if (!drawn->has_value()) {
+            *drawn = QIcon(make_app_pixmap(size));
+        }
+        return **drawn;
+    }
+
+    int size = 0;
+    std::shared_ptr<std::optional<QIcon>> drawn;
+};
+
+}  // namespace
+
 QIcon make_app_icon(int size) {
-    return QIcon(make_app_pixmap(size));
+    return QIcon(new AppIconEngine(size));
 }
 
 }  // namespace hmr
