@@ -32,7 +32,7 @@ readonly DEBIAN_SUITE=bookworm
 readonly DEBIAN_KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 readonly JOBS=${HARROWMERE_JOBS:-2}
 
-CACHE_ROOT=${HARROWMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/harrowmere}
+CACHE_ROOT=${HARROWMERE_CACHE:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/harrowmere}
 
 log() { printf '[build-qt-mingw] %s\n' "$*" >&2; }
 die() { printf '[build-qt-mingw] error: %s\n' "$*" >&2; exit 1; }
