@@ -70,11 +70,22 @@ awk -v size="$(stat -c %s "$work/large.reg")" -v r="$(awk '{ print $1 / 1000 }' 
 
 windows_cli=build/windows/src/harrowmere-cli.exe
 if [[ -x $windows_cli ]]; then
-    echo "== harrowmere-cli.exe --json under Wine, against Wine's real registry (one warm wineserver)"
+    echo "== detect() + get_upgrade_result() per call under Wine, Wine's real registry (target <= 20 us)"
+    cmake --preset windows-core -DHARROWMERE_BUILD_BENCHMARKS=ON >/dev/null
+    cmake --build --preset windows-core -j2 --target detect_loop version_probe >/dev/null
     prefix="$work/wineprefix"
+    here=$PWD/tests/wine
+    # shellcheck source=tests/wine/installation.sh
+    . tests/wine/installation.sh
     tests/wine/wine-run.sh "$prefix" --start-server
+    import_installation ""
     for _ in $(seq 10); do
-        run_once wine_floor tests/wine/wine-run.sh "$prefix" build/windows/tests/wine/version_probe.exe
+        tests/wine/wine-run.sh "$prefix" build/windows-core/bench/detect_loop.exe 20000 | tr -d '\r'
+    done | awk -F'per_call_us=' '{ split($2, a, " "); print a[1] }' | median | awk '{ printf "  %.2f us per call (median of 10 runs of 20,000 calls)\n", $1 }'
+
+    echo "== harrowmere-cli.exe --json under Wine, against Wine's real registry (one warm wineserver)"
+    for _ in $(seq 10); do
+        run_once wine_floor tests/wine/wine-run.sh "$prefix" build/windows-core/tests/wine/version_probe.exe
         run_once wine_cli tests/wine/wine-run.sh "$prefix" "$windows_cli" --json
     done
     tests/wine/wine-run.sh "$prefix" --stop-server
