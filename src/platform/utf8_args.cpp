@@ -43,7 +43,11 @@ void write_console(std::FILE* stream, std::string_view text) {
     if (text.empty()) {
         return;
     }
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    // A stream without a descriptor (no console, closed handle) must not reach _get_osfhandle:
+    // newer C runtimes treat a bad descriptor as a fatal invalid parameter.
+    const int descriptor = _fileno(stream);
+    HANDLE handle = descriptor >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(descriptor))
+                                    : INVALID_HANDLE_VALUE;
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
         const int size =
