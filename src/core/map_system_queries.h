@@ -40,15 +40,8 @@ public:
 
     std::optional<std::vector<std::string>> read_registry_group(
         const std::string& key_path, const std::vector<std::string>& names) const override {
-        std::vector<std::string> out;
-        for (const auto& name : names) {
-            auto value = read_registry_value(key_path, name);
-            if (!value) {
-                return std::nullopt;
-            }
-            out.push_back(std::move(*value));
-        }
-        return out;
+        return read_all_or_nothing(
+            names, [&](const std::string& name) { return read_registry_value(key_path, name); });
     }
 
     std::string os_release() const override { return release; }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hmr {
@@ -33,6 +34,23 @@ public:
     // The machine's own name for its processor architecture ("AMD64", "ARM64", "x86_64"...).
     virtual std::string machine_architecture() const = 0;
 };
+
+// The group read's rule, for implementations: every name read in order with `read_one`, or
+// nothing as soon as one read gives nothing.
+template <typename ReadOne>
+std::optional<std::vector<std::string>> read_all_or_nothing(const std::vector<std::string>& names,
+                                                            ReadOne read_one) {
+    std::vector<std::string> values;
+    values.reserve(names.size());
+    for (const auto& name : names) {
+        std::optional<std::string> value = read_one(name);
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(std::move(*value));
+    }
+    return values;
+}
 
 // The queries of the machine this process runs on.
 const SystemQueries& native_system_queries();

@@ -136,15 +136,7 @@ public:
         if (!key.is_open()) {
             return std::nullopt;
         }
-        std::vector<std::string> values;
-        for (const auto& name : names) {
-            auto value = key.read(name);
-            if (!value) {
-                return std::nullopt;
-            }
-            values.push_back(std::move(*value));
-        }
-        return values;
+        return read_all_or_nothing(names, [&](const std::string& name) { return key.read(name); });
     }
 
     // RtlGetVersion, unlike GetVersionEx, is not capped by the executable's manifest.

@@ -39,15 +39,8 @@ std::optional<std::string> RegFileSystem::read_registry_value(const std::string&
 std::optional<std::vector<std::string>> RegFileSystem::read_registry_group(
     const std::string& key_path, const std::vector<std::string>& names) const {
     const std::string full_path = under_local_machine(key_path);
-    std::vector<std::string> values;
-    for (const auto& name : names) {
-        auto value = read(full_path, name);
-        if (!value) {
-            return std::nullopt;
-        }
-        values.push_back(std::move(*value));
-    }
-    return values;
+    return read_all_or_nothing(names,
+                               [&](const std::string& name) { return read(full_path, name); });
 }
 
 std::string RegFileSystem::machine_architecture() const {
