@@ -38,5 +38,27 @@ TEST(OptionCount, SingularOnlyForOne) {
     EXPECT_EQ(option_count_label(0), "0 options");
 }
 
+TEST(BoundedLabel, CutsLongTextAtCodePointsAndMarksTheCut) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string umlauts = std::string(10, 'a') + "\xC3\xBC\xC3\xBC";  // 12 code points
+    const struct {
+        std::string text;
+        std::size_t max;
+        std::string shown;
+    } table[] = {
+        {"", 3, ""},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc" + ellipsis},
+        {umlauts, 12, umlauts},
+        {umlauts, 11, std::string(10, 'a') + "\xC3\xBC" + ellipsis},
+        {umlauts, 10, std::string(10, 'a') + ellipsis},
+        {std::string(100000, 'E'), kMaxShownCharacters,
+         std::string(kMaxShownCharacters, 'E') + ellipsis},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(bounded_label(row.text, row.max), row.shown) << row.text.substr(0, 20);
+    }
+}
+
 }  // namespace
 }  // namespace hmr
