@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Builds the Windows deliverable on Debian/Ubuntu: a static Qt for MinGW-w64 (once, cached
-# outside the repo; about 20-40 minutes on 2 cores, progress on the terminal), then
-# Harrowmere.exe and harrowmere-cli.exe, and stages them with the licence notices and the
-# program's source in dist/windows/.
+# Builds the Windows deliverable on Debian 12: a static Qt for MinGW-w64 (once, cached outside
+# the repo; about 20-40 minutes on 2 cores, progress on the terminal), then Harrowmere.exe and
+# harrowmere-cli.exe, installed with their licence notices into dist/windows/ beside the
+# program's source (harrowmere-source.zip) and packed as a ZIP by CPack.
 #   scripts/build-windows.sh          prints the dist folder as its last line
+#
+# The LGPL lets users relink against a Qt of their own, so the source shipped must be exactly
+# what was built: a tree with uncommitted changes is refused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ -n $(git status --porcelain) ]]; then
+    echo "build-windows.sh: the work tree has uncommitted changes; commit or stash them first," \
+        "so that harrowmere-source.zip matches the programs" >&2
+    git status --short >&2
+    exit 1
+fi
 
 scripts/install-deps.sh test >&2
 HARROWMERE_QT_MINGW=$(scripts/build-qt-mingw.sh | tail -n 1)
@@ -13,11 +23,11 @@ export HARROWMERE_QT_MINGW
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2 --target harrowmere harrowmere-cli >&2
 
+# Installed beside the programs (cmake/Packaging.cmake), so the CPack ZIP carries it too.
+git archive --format=zip --prefix=harrowmere-source/ -o build/windows/harrowmere-source.zip HEAD
+
 dist=dist/windows
 rm -rf "$dist"
-mkdir -p "$dist"
-cp build/windows/src/gui/Harrowmere.exe build/windows/src/harrowmere-cli.exe "$dist/"
-cp -r packaging/windows/licenses packaging/windows/THIRD-PARTY-NOTICES.txt "$dist/"
-# The LGPL lets users relink against their own Qt: ship the program's source beside it.
-git archive --format=zip --prefix=harrowmere-source/ -o "$dist/harrowmere-source.zip" HEAD
+cmake --install build/windows --prefix "$dist" >&2
+(cd build/windows && cpack -G ZIP -B "$PWD/../../dist" >&2)
 echo "$PWD/$dist"

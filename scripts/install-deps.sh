@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages the build and the tests need, skipping those already
+# Installs the Debian 12 packages the build and the tests need, skipping those already
 # there. Usage: install-deps.sh [run|test]   ("run" needs less than "test").
 set -euo pipefail
 

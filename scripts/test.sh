@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: fuzzing, natively under AddressSanitizer + UBSan, then
-# the Windows build (with a static Qt built once from Debian's source) under Wine. Installs
-# what it needs first. CI runs it as it is.
+# Builds everything and runs every test: natively under AddressSanitizer + UBSan (first, so a
+# broken build fails within minutes), fuzzing, then the Windows build (with a static Qt built
+# once from Debian's source) under Wine. Installs what it needs first. CI runs it as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,13 +10,13 @@ step() { printf '\n==> %s\n' "$*" >&2; }
 step "Installing missing packages"
 scripts/install-deps.sh test
 
-step "Fuzzing the .reg reader and the value decoding (30 s each)"
-scripts/fuzz.sh 30
-
 step "Native build and tests (AddressSanitizer + UBSan)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j2
 ctest --preset ci -j2
+
+step "Fuzzing the .reg reader and the value decoding (30 s each)"
+scripts/fuzz.sh 30
 
 step "Qt for Windows (static, MinGW-w64): built once from Debian's source, then cached"
 HARROWMERE_QT_MINGW=$(scripts/build-qt-mingw.sh | tail -n 1)
