@@ -5,9 +5,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
-#ifndef HMR_CONTACT_EMAIL
-#error "HMR_CONTACT_EMAIL must be defined by the build (cache variable HARROWMERE_CONTACT_EMAIL)"
-#endif
+#include "core/app_identity.h"
 
 namespace hmr {
 
@@ -23,6 +21,6 @@ inline constexpr QLatin1StringView COLOR_WARN{"#C7790A"};
 inline constexpr QLatin1StringView COLOR_ERR{"#D33A3A"};
 
 // Set at configure time and may hold any characters: every use escapes it for its context.
-inline const QString CONTACT_EMAIL = QString::fromUtf8(HMR_CONTACT_EMAIL);
+inline const QString CONTACT_EMAIL = QString::fromUtf8(APP_CONTACT_EMAIL);
 
 }  // namespace hmr

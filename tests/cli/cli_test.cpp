@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "core/build_facts.h"
 #include "support/fake_system_queries.h"
 
 namespace hmr {
@@ -73,7 +74,7 @@ TEST(Cli, TextReportListsNotesAndOptions) {
 }
 
 TEST(Cli, VersionAndHelp) {
-    EXPECT_EQ(run({"--version"}).out, "Ternwick Harrowmere v1.0.0\n");
+    EXPECT_EQ(run({"--version"}).out, "Ternwick Harrowmere v" HMR_VERSION_TEXT "\n");
     const CliRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: harrowmere-cli"), std::string::npos);

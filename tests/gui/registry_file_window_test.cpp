@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/build_facts.h"
 #include "detection_source.h"
 #include "main_window.h"
 #include "main_window_probe.h"
@@ -32,7 +33,7 @@ QString example(const char* name) {
     return QDir(q(HMR_EXAMPLES_DIR)).filePath(q(name));
 }
 
-const QString kPlainTitle = q("Ternwick Harrowmere v1.0.0");
+const QString kPlainTitle = q("Ternwick Harrowmere v" HMR_VERSION_TEXT);
 
 // The y coordinate of `widget`'s top edge in `window`.
 int top_in(const QWidget* widget, const QWidget* window) {
