@@ -68,6 +68,23 @@ awk -v size="$(stat -c %s "$work/large.reg")" -v r="$(awk '{ print $1 / 1000 }' 
     -v f="$(awk '{ print $1 / 1000 }' "$work/floor" | median)" -v m="$(awk '{ print $2 }' "$work/reg" | median)" \
     'BEGIN { printf "  %.1f MB: %.1f ms (process start alone %.1f ms), peak RSS %d KiB\n", size / 1e6, r, f, m }'
 
+echo "== 10,000 exports of ~10 KB assessed into CSV (target <= 5 s, peak RSS < 50 MB)"
+bench/make_fleet.py 10000 "$work/fleet"
+for _ in $(seq 5); do
+    run_once fleet "$out/bench/fleet_csv" "$work/fleet"
+done
+fleet_line() {
+    awk -v w="$(awk '{ print $1 / 1000 }' "$work/$1" | median)" -v m="$(awk '{ print $2 }' "$work/$1" | median)" \
+        -v what="$2" 'BEGIN { printf "  %s: %.0f ms, peak RSS %d KiB (median of 5)\n", what, w, m }'
+}
+fleet_line fleet "expand, read, assess, CSV (bench/fleet_csv)"
+if "$out/src/harrowmere-cli" --help | grep -q -- '--format'; then
+    for _ in $(seq 5); do
+        run_once fleet_cli "$out/src/harrowmere-cli" --registry "$work/fleet" --format csv
+    done
+    fleet_line fleet_cli "harrowmere-cli --registry FOLDER --format csv"
+fi
+
 windows_cli=build/windows/src/harrowmere-cli.exe
 if [[ -x $windows_cli ]]; then
     echo "== detect() + get_upgrade_result() per call under Wine, Wine's real registry (target <= 20 us)"

@@ -1,0 +1,23 @@
+// The name of the PC a record describes: the column that joins a run's rows to an inventory.
+#pragma once
+
+#include <string>
+
+namespace hmr {
+
+class SystemQueries;
+
+// The key and value that hold the computer's name, under HKEY_LOCAL_MACHINE.
+inline constexpr const char* kComputerNameKey =
+    R"(SYSTEM\CurrentControlSet\Control\ComputerName\ComputerName)";
+inline constexpr const char* kComputerNameValue = "ComputerName";
+
+// The name that `system` holds at kComputerNameKey (an export that includes the key), cut to
+// kMaxShownCharacters; empty when it has none.
+std::string registry_computer_name(const SystemQueries& system);
+
+// The name of the machine this process runs on (its NetBIOS name on Windows, the host name
+// elsewhere), cut to kMaxShownCharacters; empty when the system does not tell.
+std::string this_computer_name();
+
+}  // namespace hmr

@@ -1,0 +1,77 @@
+#include "cli/csv_writer.h"
+
+#include <cstddef>
+
+#include "platform/escaped_text.h"
+
+namespace hmr {
+
+namespace {
+
+bool starts_like_a_formula(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    switch (text.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Escapes what a terminal acts on, but keeps TAB, CR and LF as themselves: inside quotes they
+// are part of the value, and every CSV reader takes them so.
+std::string visible_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\t' || text[i] == '\r' || text[i] == '\n') {
+            out += escape_control_characters(text.substr(start, i - start));
+            if (i < text.size()) {
+                out += text[i];
+            }
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string csv_cell(std::string_view text) {
+    std::string value = starts_like_a_formula(text) ? "'" : "";
+    value += visible_text(text);
+    if (value.find_first_of(",\"\r\n") == std::string::npos) {
+        return value;
+    }
+    std::string quoted = "\"";
+    for (const char c : value) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+void CsvWriter::write_row(std::span<const std::string> cells) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i != 0) {
+            line += ',';
+        }
+        line += csv_cell(cells[i]);
+    }
+    line += "\r\n";
+    out_ << line;
+}
+
+}  // namespace hmr

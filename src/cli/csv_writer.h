@@ -1,0 +1,34 @@
+// Rows of comma-separated values as spreadsheets and scripts read them: RFC 4180 quoting, CRLF
+// after every row on every platform, UTF-8 without a byte-order mark (a mark would land in the
+// middle of a file that several runs append to).
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hmr {
+
+// One cell as it is written:
+//   - text that a spreadsheet would run as a formula (its first character "=", "+", "-", "@",
+//     TAB or CR) gets a leading apostrophe, which spreadsheets take as "this is text";
+//   - control characters other than TAB, CR and LF, and bytes that are not UTF-8, are
+//     written out visibly as escape_control_characters() does, so that a cell is valid UTF-8
+//     and can move no cursor when the file is shown in a terminal;
+//   - the cell is quoted when it holds a comma, a double quote, CR or LF, with each double
+//     quote doubled.
+std::string csv_cell(std::string_view text);
+
+// Writes rows to `out` as soon as they are given; the caller flushes.
+class CsvWriter final {
+public:
+    explicit CsvWriter(std::ostream& out) : out_(out) {}
+
+    void write_row(std::span<const std::string> cells);
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace hmr

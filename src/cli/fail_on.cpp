@@ -1,0 +1,101 @@
+#include "cli/fail_on.h"
+
+#include "cli/cli.h"
+#include "core/presentation.h"
+#include "core/upgrade_logic.h"
+#include "platform/escaped_text.h"
+
+namespace hmr {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kStatuses{kStatusEligible, kStatusUpToDate,
+                                                    kStatusSpecialPath, kStatusNotSupported};
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+bool FailOnOption::take(const std::vector<std::string>& args, std::size_t& i) {
+    const std::string& arg = args[i];
+    const bool inline_value =
+        arg.size() > kName.size() && arg.starts_with(kName) && arg[kName.size()] == '=';
+    if (arg != kName && !inline_value) {
+        return false;
+    }
+    if (!inline_value && i + 1 == args.size()) {
+        error_ = "'--fail-on' needs a status";
+        return true;
+    }
+    add_list(inline_value ? std::string_view(arg).substr(kName.size() + 1)
+                          : std::string_view(args[++i]));
+    return true;
+}
+
+bool FailOnOption::add_list(std::string_view list) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view name = trimmed(list.substr(start, comma - start));
+        bool known = false;
+        for (std::size_t k = 0; k < kStatuses.size(); ++k) {
+            if (name == kStatuses[k]) {
+                chosen_[k] = true;
+                known = true;
+            }
+        }
+        if (!known) {
+            // The argument is outside text: bounded and escaped before it reaches a terminal.
+            error_ = "'--fail-on' does not know the status '" +
+                     escape_control_characters(bounded_label(std::string(name))) +
+                     "'; use eligible, up_to_date, special_path or not_supported";
+            return false;
+        }
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
+
+bool FailOnOption::active() const {
+    for (const bool chosen : chosen_) {
+        if (chosen) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FailOnOption::matches(std::string_view status) const {
+    for (std::size_t k = 0; k < kStatuses.size(); ++k) {
+        if (chosen_[k] && status == kStatuses[k]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RunOutcome::add(const InputRecord& record) {
+    if (!record.assessed()) {
+        // An unassessed record's verdict is the default one: it must not count as a status.
+        any_unassessed_ = true;
+    } else if (fail_on_.matches(record.assessment.status)) {
+        any_match_ = true;
+    }
+}
+
+int RunOutcome::exit_status() const {
+    if (any_unassessed_) {
+        return kCliBadRegistryFile;
+    }
+    return any_match_ ? kCliFailOnMatch : kCliOk;
+}
+
+}  // namespace hmr

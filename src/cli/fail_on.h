@@ -1,0 +1,64 @@
+// "--fail-on STATUS[,STATUS...]" and the exit status of a run over many inputs: what a script
+// or a management agent acts on without reading the output.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/input_record.h"
+
+namespace hmr {
+
+// The exit status when --fail-on names the status of an assessed input ("needs action").
+inline constexpr int kCliFailOnMatch = 1;
+
+class FailOnOption final {
+public:
+    static constexpr std::string_view kName = "--fail-on";
+
+    // When args[i] is "--fail-on LIST" or "--fail-on=LIST", takes it, leaves i on the last
+    // argument used and returns true (then see error()). Otherwise returns false and leaves i
+    // alone. Given more than once, the lists add up.
+    bool take(const std::vector<std::string>& args, std::size_t& i);
+
+    // Adds the statuses of a comma-separated list ("eligible,special_path"; spaces around a
+    // name allowed). Names are the JSON's, exactly: eligible, up_to_date, special_path,
+    // not_supported. Returns false and sets error() at the first name it does not know.
+    bool add_list(std::string_view list);
+
+    // True when a status was named at all.
+    bool active() const;
+
+    bool matches(std::string_view status) const;
+
+    // Why the command line cannot be used, e.g. "'--fail-on' does not know the status
+    // 'Eligible'; use eligible, up_to_date, special_path or not_supported"; empty when it can.
+    const std::string& error() const { return error_; }
+
+private:
+    std::array<bool, 4> chosen_{};
+    std::string error_;
+};
+
+// What a run's records make of its exit status, record by record as they are written.
+class RunOutcome final {
+public:
+    explicit RunOutcome(const FailOnOption& fail_on) : fail_on_(fail_on) {}
+
+    void add(const InputRecord& record);
+
+    // 3 (kCliBadRegistryFile) when any input could not be assessed, since then the answer is
+    // incomplete whatever the others say; else 1 (kCliFailOnMatch) when --fail-on names the
+    // status of an assessed input; else 0.
+    int exit_status() const;
+
+private:
+    const FailOnOption& fail_on_;
+    bool any_unassessed_ = false;
+    bool any_match_ = false;
+};
+
+}  // namespace hmr

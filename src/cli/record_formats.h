@@ -1,0 +1,53 @@
+// The machine-readable forms of a run's records, each written as soon as its record is made:
+// one JSON object per line, one CSV row per input, and the one summary line for management
+// agents that keep only the last line of output.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "cli/input_record.h"
+
+namespace hmr {
+
+// {"source": ..., "installation": {...}, "assessment": {...}, "error": null} as --json writes
+// the two objects, or {"source": ..., "error": "..."} for an input that could not be assessed;
+// on one line, UTF-8 (invalid bytes become U+FFFD), ending in LF on every platform.
+std::string ndjson_line(const InputRecord& record);
+
+// The CSV header's column names, in order.
+const std::vector<std::string>& csv_header();
+
+// The CSV row of a record, one cell per header column: the record's raw fields (empty where a
+// field is empty, no placeholders), every column but source and error empty for an input that
+// could not be assessed. Quoting and formula safety are CsvWriter's.
+std::vector<std::string> csv_fields(const InputRecord& record);
+
+// The most characters (code points) of a summary line.
+inline constexpr std::size_t kMaxSummaryCharacters = 2048;
+
+// One record as one line, without a line end, e.g.
+//   eligible: Windows 10 Pro 22H2 → Windows 11 24H2 / 25H2 / 26H1 (in-place, data kept)
+//   up_to_date: Windows 11 Pro 24H2 (You're up to date)
+//   error: pc42.reg: line 7: missing closing quote
+// Registry text is cut to kMaxShownCharacters and its control characters escaped; the whole
+// line holds at most kMaxSummaryCharacters.
+std::string summary_line(const InputRecord& record);
+
+// The summary of a whole run: the record's own line for a run of one input, otherwise the
+// counts, e.g. "12 inputs: 7 eligible, 2 up_to_date, 1 special_path, 1 not_supported, 1 error".
+class RunSummary final {
+public:
+    void add(const InputRecord& record);
+    std::string line() const;
+
+private:
+    std::size_t inputs_ = 0;
+    std::string first_line_;
+    // eligible, up_to_date, special_path, not_supported, error
+    std::array<std::size_t, 5> counts_{};
+};
+
+}  // namespace hmr

@@ -1,0 +1,107 @@
+#include "cli/fail_on.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/input_record.h"
+
+namespace hmr {
+namespace {
+
+struct FailOnCase {
+    std::vector<std::string> args;
+    std::string error;
+    std::vector<std::string> matched;  // of the four statuses, in their order
+};
+
+TEST(FailOnOption, ReadsStatusLists) {
+    const std::string unknown_tail = "'; use eligible, up_to_date, special_path or not_supported";
+    const std::vector<FailOnCase> cases{
+        {{"--fail-on", "eligible"}, "", {"eligible"}},
+        {{"--fail-on=special_path,not_supported"}, "", {"special_path", "not_supported"}},
+        {{"--fail-on", " up_to_date , eligible "}, "", {"eligible", "up_to_date"}},
+        {{"--fail-on", "eligible", "--fail-on", "not_supported"},
+         "",
+         {"eligible", "not_supported"}},
+        {{"--fail-on"}, "'--fail-on' needs a status", {}},
+        {{"--fail-on", "Eligible"},
+         "'--fail-on' does not know the status 'Eligible" + unknown_tail,
+         {}},
+        {{"--fail-on", "eligible,"},
+         "'--fail-on' does not know the status '" + unknown_tail,
+         {"eligible"}},
+        {{"--fail-on="}, "'--fail-on' does not know the status '" + unknown_tail, {}},
+        {{"--fail-on", "x\x1B[2J"},
+         "'--fail-on' does not know the status 'x\\x1b[2J" + unknown_tail,
+         {}},
+    };
+    for (const FailOnCase& c : cases) {
+        FailOnOption option;
+        for (std::size_t i = 0; i < c.args.size(); ++i) {
+            ASSERT_TRUE(option.take(c.args, i)) << c.args[i];
+        }
+        EXPECT_EQ(option.error(), c.error) << c.args.back();
+        std::vector<std::string> matched;
+        for (const char* status : {"eligible", "up_to_date", "special_path", "not_supported"}) {
+            if (option.matches(status)) {
+                matched.push_back(status);
+            }
+        }
+        EXPECT_EQ(matched, c.matched) << c.args.back();
+        EXPECT_EQ(option.active(), !c.matched.empty());
+    }
+}
+
+TEST(FailOnOption, TakesOnlyItsOwnArguments) {
+    FailOnOption option;
+    const std::vector<std::string> args{"--fail-onx", "--json", "--fail-on", "eligible", "a.reg"};
+    std::size_t i = 0;
+    EXPECT_FALSE(option.take(args, i));
+    i = 1;
+    EXPECT_FALSE(option.take(args, i));
+    i = 2;
+    EXPECT_TRUE(option.take(args, i));
+    EXPECT_EQ(i, 3u);
+}
+
+struct OutcomeCase {
+    const char* what;
+    std::vector<std::string> fail_on;
+    std::vector<InputRecord> records;
+    int exit_status;
+};
+
+InputRecord assessed(const char* status) {
+    InputRecord record;
+    record.source = "pc.reg";
+    record.assessment.status = status;
+    return record;
+}
+
+TEST(RunOutcome, ExitStatusThatScriptsActOn) {
+    const InputRecord broken = failed_input("bad.reg", "bad.reg: line 1: not a registry export");
+    const std::vector<OutcomeCase> cases{
+        {"nothing asked, all assessed", {}, {assessed("eligible")}, 0},
+        {"no input at all", {"eligible"}, {}, 0},
+        {"a named status", {"eligible"}, {assessed("up_to_date"), assessed("eligible")}, 1},
+        {"other statuses only", {"eligible"}, {assessed("up_to_date")}, 0},
+        {"an unusable file", {}, {assessed("eligible"), broken}, 3},
+        {"an unusable file outweighs a match", {"eligible"}, {assessed("eligible"), broken}, 3},
+    };
+    for (const OutcomeCase& c : cases) {
+        FailOnOption fail_on;
+        for (const auto& status : c.fail_on) {
+            ASSERT_TRUE(fail_on.add_list(status));
+        }
+        RunOutcome outcome(fail_on);
+        for (const auto& record : c.records) {
+            outcome.add(record);
+        }
+        EXPECT_EQ(outcome.exit_status(), c.exit_status) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace hmr

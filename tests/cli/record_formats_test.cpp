@@ -1,0 +1,171 @@
+#include "cli/record_formats.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "cli/computer_name.h"
+#include "regfile/reg_file_system.h"
+#include "regfile/regfile_test_support.h"
+#include "report/record_json.h"
+#include "support/fake_system_queries.h"
+
+namespace hmr {
+namespace {
+
+using testing::FakeSystemQueries;
+
+InputRecord pro_22h2() {
+    return assess_input("exports/pc42.reg", "PC42", testing::windows10_pro_22h2());
+}
+
+std::vector<std::string> keys(const nlohmann::ordered_json& json) {
+    std::vector<std::string> names;
+    for (const auto& item : json.items()) {
+        names.push_back(item.key());
+    }
+    return names;
+}
+
+TEST(NdjsonLine, HoldsTheJsonObjectsOnOneLine) {
+    const InputRecord record = pro_22h2();
+    const std::string line = ndjson_line(record);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_EQ(line.find('\r'), std::string::npos);
+    const auto json = nlohmann::ordered_json::parse(line);
+    EXPECT_EQ(keys(json),
+              (std::vector<std::string>{"source", "installation", "assessment", "error"}));
+    EXPECT_EQ(json["source"], "exports/pc42.reg");
+    EXPECT_EQ(json["installation"], to_json(record.installation));
+    EXPECT_EQ(json["assessment"], to_json(record.assessment));
+    EXPECT_TRUE(json["error"].is_null());
+}
+
+TEST(NdjsonLine, ErrorRecordHasOnlySourceAndError) {
+    const auto json = nlohmann::ordered_json::parse(
+        ndjson_line(failed_input("pc\xFF.reg", "pc\\xff.reg: line 7: missing closing quote")));
+    EXPECT_EQ(keys(json), (std::vector<std::string>{"source", "error"}));
+    EXPECT_EQ(json["source"], "pc\xEF\xBF\xBD.reg");
+    EXPECT_EQ(json["error"], "pc\\xff.reg: line 7: missing closing quote");
+}
+
+TEST(NdjsonLine, LineBreaksInRegistryTextStayEscaped) {
+    auto system = testing::windows10_pro_22h2();
+    system.values["CurrentBuildNumber"] = "7601";
+    system.values["ProductName"] = "Windows 7\r\n{\"forged\": 1}";
+    const std::string line = ndjson_line(assess_input("pc.reg", "", system));
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_EQ(nlohmann::json::parse(line)["installation"]["product_name"],
+              "Windows 7\r\n{\"forged\": 1}");
+}
+
+TEST(CsvFields, OneCellPerColumnFromTheRawRecord) {
+    EXPECT_EQ(csv_header(), (std::vector<std::string>{
+                                "source", "computer_name", "product_name", "edition",
+                                "display_version", "os_build", "architecture", "status", "headline",
+                                "target", "target_edition", "relationship", "data_apps", "error"}));
+    EXPECT_EQ(csv_fields(pro_22h2()),
+              (std::vector<std::string>{"exports/pc42.reg", "PC42", "Windows 10 Pro", "Pro", "22H2",
+                                        "19045.4317", "AMD64", "eligible", "Upgrade available",
+                                        "Windows 11 24H2 / 25H2 / 26H1", "Pro",
+                                        "In-place upgrade, same edition", "Preserved", ""}));
+    std::vector<std::string> failed(csv_header().size());
+    failed.front() = "bad.reg";
+    failed.back() = "bad.reg: not a registry export";
+    EXPECT_EQ(csv_fields(failed_input("bad.reg", "bad.reg: not a registry export")), failed);
+}
+
+struct SummaryCase {
+    std::map<std::string, std::string> values;
+    std::string line;
+};
+
+TEST(SummaryLine, OneLinePerVerdict) {
+    const std::vector<SummaryCase> cases{
+        {{{"EditionID", "Professional"},
+          {"DisplayVersion", "22H2"},
+          {"CurrentBuildNumber", "19045"}},
+         "eligible: Windows 10 Pro 22H2 \xE2\x86\x92 Windows 11 24H2 / 25H2 / 26H1 (in-place, "
+         "data kept)"},
+        {{{"EditionID", "Professional"},
+          {"DisplayVersion", "24H2"},
+          {"CurrentBuildNumber", "26100"}},
+         "up_to_date: Windows 11 Pro 24H2 (You're up to date)"},
+        {{{"EditionID", "EnterpriseS"}, {"ReleaseId", "1809"}, {"CurrentBuildNumber", "17763"}},
+         "eligible: Windows 10 Enterprise LTSC 1809 \xE2\x86\x92 Windows 11 Enterprise LTSC 2024 "
+         "(LTSC to LTSC, data kept)"},
+        {{{"EditionID", "IoTEnterpriseS"},
+          {"DisplayVersion", "21H2"},
+          {"CurrentBuildNumber", "19044"}},
+         "special_path: Windows 10 IoT Enterprise LTSC 21H2 \xE2\x86\x92 Windows 11 IoT Enterprise "
+         "(IoT lifecycle / licensing assessment required, data depends on migration path)"},
+        {{{"EditionID", "EducationN"}, {"DisplayVersion", "22H2"}, {"CurrentBuildNumber", "19045"}},
+         "not_supported: Windows 10 Education N 22H2 (Edition needs review)"},
+        {{{"ProductName", "Windows 7\x1B]0;owned\x07\nPro \xE2\x80\xAE"},
+          {"EditionID", "Professional"},
+          {"CurrentBuildNumber", "7601"}},
+         "not_supported: Windows 7\\x1b]0;owned\\x07\\nPro \\u202e (Not covered by this policy)"},
+    };
+    for (const SummaryCase& c : cases) {
+        FakeSystemQueries system(c.values);
+        system.values["UBR"] = "1";
+        system.values["CurrentVersion"] = "6.3";
+        EXPECT_EQ(summary_line(assess_input("pc.reg", "", system)), c.line);
+    }
+    EXPECT_EQ(summary_line(failed_input("pc42.reg", "pc42.reg: line 7: missing closing quote")),
+              "error: pc42.reg: line 7: missing closing quote");
+}
+
+// A hostile export cannot make the line longer than an agent keeps, nor put a control
+// character in it, however its text is built.
+TEST(SummaryLine, StaysBoundedAndPrintable) {
+    auto system = testing::windows10_pro_22h2();
+    system.values["CurrentBuildNumber"] = "7601";
+    system.values["ProductName"] = std::string(100000, '\x1B');
+    system.values["DisplayVersion"] = std::string(100000, '\x9B');
+    const std::string line = summary_line(assess_input("pc.reg", "", system));
+    std::size_t characters = 0;
+    for (const char c : line) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+        ASSERT_NE(c, '\x7F');
+    }
+    EXPECT_EQ(characters, kMaxSummaryCharacters);
+    EXPECT_TRUE(line.ends_with("\xE2\x80\xA6"));
+}
+
+TEST(RunSummary, OneInputGivesItsLineSeveralGiveCounts) {
+    RunSummary one;
+    one.add(pro_22h2());
+    EXPECT_EQ(one.line(), summary_line(pro_22h2()));
+
+    RunSummary several;
+    several.add(pro_22h2());
+    several.add(failed_input("bad.reg", "bad.reg: not a registry export"));
+    several.add(pro_22h2());
+    EXPECT_EQ(several.line(),
+              "3 inputs: 2 eligible, 0 up_to_date, 0 special_path, 0 not_supported, 1 error");
+
+    EXPECT_EQ(RunSummary().line(),
+              "0 inputs: 0 eligible, 0 up_to_date, 0 special_path, 0 not_supported, 0 error");
+}
+
+TEST(ComputerName, ComesFromTheExportWhenItHoldsIt) {
+    const testing::TempDir dir;
+    const std::string head = std::string(testing::kVersion5) +
+                             std::string(testing::kCurrentVersionLine) +
+                             "\"ProductName\"=\"Windows 10 Pro\"\r\n\r\n";
+    const std::string with_name = dir.write(
+        "named.reg", testing::utf16le_file(
+                         head + "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\"
+                                "ComputerName\\ComputerName]\r\n\"ComputerName\"=\"PC42\"\r\n"));
+    const std::string without_name = dir.write("bare.reg", testing::utf16le_file(head));
+    EXPECT_EQ(registry_computer_name(load_reg_file(with_name)), "PC42");
+    EXPECT_EQ(registry_computer_name(load_reg_file(without_name)), "");
+}
+
+}  // namespace
+}  // namespace hmr
