@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Writes a registry export of about MEGABYTES MB to stdout, as reg export writes it (UTF-16LE
-# with BOM, CRLF): the CurrentVersion key of a Windows 10 Pro 22H2 PC followed by many subkeys.
-#   bench/make_large_reg.sh MEGABYTES
+# with BOM, CRLF), or with "ansi" as a REGEDIT4 file (8-bit, CRLF): the CurrentVersion key of a
+# Windows 10 Pro 22H2 PC followed by many subkeys.
+#   bench/make_large_reg.sh MEGABYTES [utf16|ansi]
 set -euo pipefail
 megabytes=${1:-10}
-printf '\xff\xfe'
-awk -v target=$((megabytes * 1000 * 1000 / 2)) 'BEGIN {
-    print "Windows Registry Editor Version 5.00"
+format=${2:-utf16}
+if [[ $format == ansi ]]; then
+    header=REGEDIT4 chars=$((megabytes * 1000 * 1000)) encode=cat
+else
+    header="Windows Registry Editor Version 5.00" chars=$((megabytes * 1000 * 1000 / 2))
+    encode="iconv -f UTF-8 -t UTF-16LE"
+    printf '\xff\xfe'
+fi
+awk -v target="$chars" -v header="$header" 'BEGIN {
+    print header
     print ""
     print "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]"
     print "\"ProductName\"=\"Windows 10 Pro\""
@@ -28,4 +36,4 @@ awk -v target=$((megabytes * 1000 * 1000 / 2)) 'BEGIN {
         print v1; print v2; print v3; print v4
         chars += length(line) + length(v1) + length(v2) + length(v3) + length(v4) + 12
     }
-}' | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
+}' | sed 's/$/\r/' | $encode

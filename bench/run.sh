@@ -85,6 +85,9 @@ if "$out/src/harrowmere-cli" --help | grep -q -- '--format'; then
     fleet_line fleet_cli "harrowmere-cli --registry FOLDER --format csv"
 fi
 
+echo "== Peak memory reading .reg files at the 64 MiB limit (target: at most base + 2.5 x the file size)"
+bench/reg_memory.sh "$out/src/harrowmere-cli" 3
+
 windows_cli=build/windows/src/harrowmere-cli.exe
 if [[ -x $windows_cli ]]; then
     echo "== detect() + get_upgrade_result() per call under Wine, Wine's real registry (target <= 20 us)"

@@ -19,7 +19,6 @@ enum class Format { kVersion5, kRegedit4 };
 
 constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kRegedit4Header = "REGEDIT4";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 struct RootKey {
     std::string_view name;
@@ -34,11 +33,81 @@ constexpr std::array<RootKey, 5> kRootKeys{{
     {"HKEY_CURRENT_CONFIG", "HKCC"},
 }};
 
-bool is_blank(char c) {
+constexpr std::size_t npos = std::string_view::npos;
+
+// A stretch of the file's code units, with the few operations of std::string_view that
+// reading a .reg file needs. Characters compared are ASCII, which every encoding keeps as one
+// unit of the same value; other units never equal them.
+class TextView {
+public:
+    TextView(const RegText& text, std::size_t begin, std::size_t end)
+        : text_(&text), begin_(begin), end_(end) {}
+
+    std::size_t size() const { return end_ - begin_; }
+    bool empty() const { return begin_ == end_; }
+    char32_t operator[](std::size_t i) const { return text_->unit(begin_ + i); }
+    char32_t front() const { return (*this)[0]; }
+    char32_t back() const { return (*this)[size() - 1]; }
+    std::size_t begin() const { return begin_; }
+    std::size_t end() const { return end_; }
+    const RegText& text() const { return *text_; }
+
+    void remove_prefix(std::size_t n) { begin_ += n; }
+    void remove_suffix(std::size_t n) { end_ -= n; }
+
+    TextView substr(std::size_t pos, std::size_t count = npos) const {
+        const std::size_t first = begin_ + std::min(pos, size());
+        return {*text_, first, first + std::min(count, end_ - first)};
+    }
+
+    std::size_t find(char32_t c, std::size_t pos = 0) const {
+        const std::size_t found = text_->find(c, begin_ + std::min(pos, size()), end_);
+        return found == end_ ? npos : found - begin_;
+    }
+
+    std::size_t find_first_not_of(std::string_view set, std::size_t pos = 0) const {
+        for (std::size_t i = pos; i < size(); ++i) {
+            if (!in((*this)[i], set)) {
+                return i;
+            }
+        }
+        return npos;
+    }
+
+    bool starts_with(char32_t c) const { return !empty() && front() == c; }
+    bool ends_with(char32_t c) const { return !empty() && back() == c; }
+
+    bool starts_with(std::string_view ascii) const {
+        return size() >= ascii.size() && substr(0, ascii.size()) == ascii;
+    }
+
+    friend bool operator==(const TextView& view, std::string_view ascii) {
+        if (view.size() != ascii.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < ascii.size(); ++i) {
+            if (view[i] != static_cast<unsigned char>(ascii[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static bool in(char32_t c, std::string_view set) {
+        return c < 0x80 && set.find(static_cast<char>(c)) != npos;
+    }
+
+private:
+    const RegText* text_;
+    std::size_t begin_;
+    std::size_t end_;
+};
+
+bool is_blank(char32_t c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::string_view trim(std::string_view text) {
+TextView trim(TextView text) {
     while (!text.empty() && is_blank(text.front())) {
         text.remove_prefix(1);
     }
@@ -48,16 +117,23 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+char32_t lower(char32_t c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-bool equals_folded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
+bool equals_folded(TextView a, std::string_view ascii) {
+    if (a.size() != ascii.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        if (lower(a[i]) != lower(static_cast<unsigned char>(ascii[i]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
-std::optional<unsigned> hex_digit(char c) {
+std::optional<unsigned> hex_digit(char32_t c) {
     if (c >= '0' && c <= '9') {
         return static_cast<unsigned>(c - '0');
     }
@@ -69,13 +145,13 @@ std::optional<unsigned> hex_digit(char c) {
 }
 
 // 1 to 8 hex digits and nothing else.
-std::optional<std::uint32_t> parse_hex32(std::string_view digits) {
+std::optional<std::uint32_t> parse_hex32(TextView digits) {
     if (digits.empty() || digits.size() > 8) {
         return std::nullopt;
     }
     std::uint32_t value = 0;
-    for (const char c : digits) {
-        const auto digit = hex_digit(c);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const auto digit = hex_digit(digits[i]);
         if (!digit) {
             return std::nullopt;
         }
@@ -84,7 +160,30 @@ std::optional<std::uint32_t> parse_hex32(std::string_view digits) {
     return value;
 }
 
-std::optional<Format> header_format(std::string_view line) {
+// The code points of `quoted` (the text between two quotes, escapes still in it), with each
+// escaping '\\' left out.
+template <typename Emit>
+void for_each_unescaped(TextView quoted, Emit emit) {
+    const RegText& text = quoted.text();
+    for (std::size_t i = quoted.begin(); i < quoted.end();) {
+        if (text.unit(i) == '\\') {
+            ++i;
+        }
+        emit(text.next_code_point(i));
+    }
+}
+
+std::string to_utf8(TextView view) {
+    std::string out;
+    out.reserve(view.size());
+    const RegText& text = view.text();
+    for (std::size_t i = view.begin(); i < view.end();) {
+        append_utf8(out, text.next_code_point(i));
+    }
+    return out;
+}
+
+std::optional<Format> header_format(TextView line) {
     if (line == kVersion5Header) {
         return Format::kVersion5;
     }
@@ -97,15 +196,15 @@ std::optional<Format> header_format(std::string_view line) {
 // Physical lines of the text, numbered from 1, without their line ends.
 class Lines {
 public:
-    explicit Lines(std::string_view text) : text_(text) {}
+    explicit Lines(const RegText& text) : text_(text, 0, text.size()) {}
 
-    bool next(std::string_view& line) {
-        if (pos_ == std::string_view::npos) {
+    bool next(TextView& line) {
+        if (pos_ == npos) {
             return false;
         }
-        const std::size_t end = text_.find('\n', pos_);
-        line = text_.substr(pos_, end == std::string_view::npos ? end : end - pos_);
-        pos_ = end == std::string_view::npos ? end : end + 1;
+        const std::size_t end = text_.find(text_.text().line_end(), pos_);
+        line = text_.substr(pos_, end == npos ? end : end - pos_);
+        pos_ = end == npos ? end : end + 1;
         ++number_;
         return true;
     }
@@ -114,25 +213,24 @@ public:
 
     // Nothing but blank lines follows the current line.
     bool rest_is_blank() const {
-        return pos_ == std::string_view::npos ||
-               text_.find_first_not_of(" \t\r\n", pos_) == std::string_view::npos;
+        return pos_ == npos || text_.find_first_not_of(" \t\r\n", pos_) == npos;
     }
 
 private:
-    std::string_view text_;
+    TextView text_;
     std::size_t pos_ = 0;
     std::size_t number_ = 0;
 };
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text), lines_(text) {}
+    explicit Parser(const RegText& text) : text_(text), lines_(text) {}
 
     RegFile parse() {
-        if (text_.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        if (TextView(text_, 0, text_.size()).find_first_not_of(" \t\r\n") == npos) {
             throw RegFileError({}, 0, "the file is empty");
         }
-        std::string_view line;
+        TextView line(text_, 0, 0);
         lines_.next(line);
         const auto format = header_format(logical(line));
         if (!format) {
@@ -149,10 +247,8 @@ public:
 private:
     // A line as its statement sees it. A line may begin with a byte-order mark where two
     // exports were joined into one file (copy /b a.reg+b.reg): the second header then follows.
-    static std::string_view logical(std::string_view line) {
-        if (line.starts_with(kUtf8Bom)) {
-            line.remove_prefix(kUtf8Bom.size());
-        }
+    static TextView logical(TextView line) {
+        line.remove_prefix(std::min(line.text().byte_order_mark_at(line.begin()), line.size()));
         return trim(line);
     }
 
@@ -160,7 +256,7 @@ private:
         throw RegFileError({}, lines_.number(), std::move(problem));
     }
 
-    void statement(std::string_view text) {
+    void statement(TextView text) {
         if (text.empty() || text.front() == ';') {
             return;
         }
@@ -181,12 +277,12 @@ private:
         }
     }
 
-    void key_line(std::string_view text) {
+    void key_line(TextView text) {
         if (text.size() < 2 || text.back() != ']') {
             fail("the key line does not end with ']'");
         }
-        std::string_view path = text.substr(1, text.size() - 2);
-        const bool deletion = path.starts_with('-');
+        TextView path = text.substr(1, text.size() - 2);
+        const bool deletion = path.starts_with(U'-');
         if (deletion) {
             path.remove_prefix(1);
         }
@@ -203,24 +299,24 @@ private:
 
     // The root in its full upper-case name, so that HKLM\X, hkey_local_machine\X and
     // HKEY_LOCAL_MACHINE\X\ all name one key.
-    std::string canonical_key_path(std::string_view path) const {
-        while (path.ends_with('\\')) {
+    std::string canonical_key_path(TextView path) const {
+        while (path.ends_with(U'\\')) {
             path.remove_suffix(1);
         }
         if (path.empty()) {
             fail("the key line names no key");
         }
-        const std::size_t separator = std::min(path.find('\\'), path.size());
-        const std::string_view root = path.substr(0, separator);
+        const std::size_t separator = std::min(path.find(U'\\'), path.size());
+        const TextView root = path.substr(0, separator);
         for (const auto& known : kRootKeys) {
             if (equals_folded(root, known.name) || equals_folded(root, known.abbreviation)) {
-                return std::string(known.name) + std::string(path.substr(separator));
+                return std::string(known.name) + to_utf8(path.substr(separator));
             }
         }
         fail("the key does not start with a root key such as HKEY_LOCAL_MACHINE");
     }
 
-    void value_line(std::string_view text) {
+    void value_line(TextView text) {
         if (key_ == nullptr && !in_deleted_key_) {
             fail("a value line before the first [KEY] line");
         }
@@ -229,13 +325,13 @@ private:
         if (text.front() == '@') {
             pos = 1;
         } else {
-            name = quoted(text, pos);
+            for_each_unescaped(quoted(text, pos), [&name](char32_t cp) { append_utf8(name, cp); });
         }
-        const std::string_view rest = trim(text.substr(pos));
-        if (!rest.starts_with('=')) {
+        const TextView rest = trim(text.substr(pos));
+        if (!rest.starts_with(U'=')) {
             fail("expected '=' after the value name");
         }
-        const std::string_view data = trim(rest.substr(1));
+        const TextView data = trim(rest.substr(1));
         if (data == "-") {
             if (key_ != nullptr) {
                 key_->erase(name);
@@ -249,57 +345,73 @@ private:
         }
     }
 
-    // The text between double quotes at `pos`, with \\ and \" undone; `pos` ends after the
-    // closing quote.
-    std::string quoted(std::string_view text, std::size_t& pos) const {
-        std::string out;
+    // The text between double quotes at `pos`, its escapes (\\ and \" only) still in it; `pos`
+    // ends after the closing quote.
+    TextView quoted(TextView text, std::size_t& pos) const {
+        const std::size_t open = pos;
         for (++pos; pos < text.size(); ++pos) {
-            const char c = text[pos];
+            const char32_t c = text[pos];
             if (c == '"') {
                 ++pos;
-                return out;
+                return text.substr(open + 1, pos - open - 2);
             }
             if (c == '\\') {
                 if (pos + 1 >= text.size()) {
                     break;
                 }
-                const char escaped = text[++pos];
+                const char32_t escaped = text[++pos];
                 if (escaped != '\\' && escaped != '"') {
                     fail("unknown escape after '\\' in quotes (only \\\\ and \\\" are known)");
                 }
-                out += escaped;
-            } else {
-                out += c;
             }
         }
         fail("missing closing quote");
     }
 
-    RegFileValue value_data(std::string_view data) {
-        if (data.starts_with('"')) {
+    // The registry's form of a text: UTF-16LE with its terminating NUL, converted straight from
+    // the file's units into a buffer of the exact size.
+    static std::vector<std::uint8_t> string_data(TextView quoted_text) {
+        std::size_t units = 1;
+        for_each_unescaped(quoted_text, [&units](char32_t cp) { units += utf16_length(cp); });
+        std::vector<std::uint8_t> bytes(2 * units);  // ends in the NUL already
+        std::uint8_t* out = bytes.data();
+        auto put = [&out](char32_t unit) {
+            *out++ = static_cast<std::uint8_t>(unit & 0xFF);
+            *out++ = static_cast<std::uint8_t>(unit >> 8);
+        };
+        for_each_unescaped(quoted_text, [&put](char32_t cp) {
+            if (cp < 0x10000) {
+                put(cp);
+            } else {
+                put(0xD800 + ((cp - 0x10000) >> 10));
+                put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            }
+        });
+        return bytes;
+    }
+
+    RegFileValue value_data(TextView data) {
+        if (data.starts_with(U'"')) {
             std::size_t pos = 0;
-            const std::string text = quoted(data, pos);
+            const TextView text = quoted(data, pos);
             if (pos != data.size()) {
                 fail("unexpected text after the closing quote");
             }
-            // The registry stores a string with its terminating NUL.
-            std::vector<std::uint8_t> bytes = utf8_to_utf16le(text);
-            bytes.insert(bytes.end(), {0, 0});
-            return {kRegSz, std::move(bytes)};
+            return {kRegSz, string_data(text)};
         }
-        const std::size_t colon = data.find(':');
-        if (colon == std::string_view::npos) {
+        const std::size_t colon = data.find(U':');
+        if (colon == npos) {
             fail("unknown value data (expected \"text\", dword:, hex:, hex(N): or -)");
         }
-        const std::string_view type = data.substr(0, colon);
-        const std::string_view body = data.substr(colon + 1);
+        const TextView type = data.substr(0, colon);
+        const TextView body = data.substr(colon + 1);
         if (equals_folded(type, "dword")) {
             return dword_data(body);
         }
         if (equals_folded(type, "hex")) {
             return {kRegBinary, hex_bytes(body)};
         }
-        if (type.size() > 5 && equals_folded(type.substr(0, 4), "hex(") && type.ends_with(')')) {
+        if (type.size() > 5 && equals_folded(type.substr(0, 4), "hex(") && type.ends_with(U')')) {
             const auto number = parse_hex32(type.substr(4, type.size() - 5));
             if (!number) {
                 fail("the type in hex(N): must be 1 to 8 hex digits");
@@ -309,7 +421,7 @@ private:
         fail("unknown value data (expected \"text\", dword:, hex:, hex(N): or -)");
     }
 
-    RegFileValue dword_data(std::string_view digits) const {
+    RegFileValue dword_data(TextView digits) const {
         const auto number = parse_hex32(digits);
         if (!number) {
             fail("dword: needs 1 to 8 hex digits");
@@ -332,11 +444,11 @@ private:
     }
 
     // Comma-separated pairs of hex digits; a line that ends in '\' continues on the next line.
-    std::vector<std::uint8_t> hex_bytes(std::string_view segment) {
+    std::vector<std::uint8_t> hex_bytes(TextView segment) {
         std::vector<std::uint8_t> bytes;
         bool expect_byte = true;
         for (;;) {
-            const bool continued = segment.ends_with('\\');
+            const bool continued = segment.ends_with(U'\\');
             if (continued) {
                 segment.remove_suffix(1);
             }
@@ -345,7 +457,7 @@ private:
                 break;
             }
             // A file cut short after a '\' usually still ends in a line end.
-            std::string_view next;
+            TextView next = segment;
             if (lines_.rest_is_blank()) {
                 fail("the hex data continues with '\\' but the file ends here");
             }
@@ -354,7 +466,7 @@ private:
             if (segment.empty()) {
                 fail("the hex data continued from the line before stops at a blank line");
             }
-            if (segment.find_first_of("[\"@;") == 0) {
+            if (TextView::in(segment.front(), "[\"@;")) {
                 fail("the hex data continued from the line before is cut off by this line");
             }
         }
@@ -364,8 +476,12 @@ private:
         return bytes;
     }
 
-    void hex_segment(std::string_view text, std::vector<std::uint8_t>& bytes,
-                     bool& expect_byte) const {
+    void hex_segment(TextView text, std::vector<std::uint8_t>& bytes, bool& expect_byte) const {
+        // Each byte takes at least three characters ("xx,") but the last: one long line of
+        // hex data needs no growing, and continuation lines still grow it geometrically.
+        if (const std::size_t most = bytes.size() + text.size() / 3 + 1; most > bytes.capacity()) {
+            bytes.reserve(std::max(most, 2 * bytes.capacity()));
+        }
         std::size_t pos = 0;
         for (;;) {
             while (pos < text.size() && is_blank(text[pos])) {
@@ -393,7 +509,7 @@ private:
         }
     }
 
-    std::string_view text_;
+    const RegText& text_;
     Lines lines_;
     Format format_ = Format::kVersion5;
     RegFile file_;
@@ -407,8 +523,8 @@ RegFile parse_reg_file(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > kMaxRegFileBytes) {
         throw RegFileError({}, 0, "the file is larger than 64 MiB, the most this tool reads");
     }
-    const RegFileText text = decode_reg_file_text(bytes);
-    return Parser(text.utf8).parse();
+    const RegText text = identify_reg_file_text(bytes);
+    return Parser(text).parse();
 }
 
 }  // namespace hmr

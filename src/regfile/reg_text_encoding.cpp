@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
-#include <utility>
 
-#include "platform/registry_value.h"
 #include "regfile/reg_file_error.h"
 
 namespace hmr {
@@ -75,111 +74,240 @@ std::optional<char32_t> next_utf8(std::span<const std::uint8_t> bytes, std::size
     return cp;
 }
 
-bool is_valid_utf8(std::span<const std::uint8_t> bytes) {
+// The index of the first byte that does not begin a valid UTF-8 sequence; the size when all
+// of them do.
+std::size_t first_invalid_utf8(std::span<const std::uint8_t> bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
         if (!next_utf8(bytes, pos)) {
-            return false;
+            return pos;
         }
     }
-    return true;
+    return bytes.size();
 }
 
-void append_utf16le(std::vector<std::uint8_t>& out, char32_t cp) {
-    auto unit = [&out](char32_t u) {
-        out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        out.push_back(static_cast<std::uint8_t>((u >> 8) & 0xFF));
-    };
-    if (cp < 0x10000) {
-        unit(cp);
-    } else {
-        cp -= 0x10000;
-        unit(0xD800 + (cp >> 10));
-        unit(0xDC00 + (cp & 0x3FF));
-    }
+bool is_valid_utf8(std::span<const std::uint8_t> bytes) {
+    return first_invalid_utf8(bytes) == bytes.size();
 }
 
 std::span<const std::uint8_t> as_bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::size_t line_at(std::span<const std::uint8_t> bytes, std::size_t index) {
-    return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + index, '\n'));
-}
-
-bool is_high_surrogate(char16_t u) {
+bool is_high_surrogate(char32_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
 }
-bool is_low_surrogate(char16_t u) {
+bool is_low_surrogate(char32_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-// One pass from the bytes to UTF-8, without a copy of the file as UTF-16 units in between:
-// a large export is held only twice while it is read.
-RegFileText decode_utf16le(std::span<const std::uint8_t> bytes) {
-    const std::size_t units = bytes.size() / 2;
-    auto unit = [bytes](std::size_t i) {
-        return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    };
-    std::string text;
-    text.reserve(units);  // exports are mostly ASCII: about one byte per unit
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char16_t u = unit(i);
-        if (u == u'\n') {
-            ++line;
-        } else if (u == 0) {
-            throw RegFileError({}, line, "invalid text: NUL character");
-        }
-        if (is_high_surrogate(u) && i + 1 < units && is_low_surrogate(unit(i + 1))) {
-            append_utf8(text, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                                  (static_cast<char32_t>(unit(i + 1)) - 0xDC00));
-            ++i;
-        } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
-            throw RegFileError({}, line, "invalid UTF-16: unpaired surrogate");
-        } else {
-            append_utf8(text, u);
-        }
-    }
-    if (bytes.size() % 2 != 0) {
-        throw RegFileError({}, line, "invalid UTF-16: the file ends in the middle of a character");
-    }
-    return {std::move(text), RegTextEncoding::kUtf16Le};
-}
-
-RegFileText decode_8bit(std::span<const std::uint8_t> bytes) {
-    if (const auto nul = std::find(bytes.begin(), bytes.end(), 0); nul != bytes.end()) {
-        throw RegFileError({}, line_at(bytes, static_cast<std::size_t>(nul - bytes.begin())),
-                           "invalid text: NUL character");
-    }
-    if (is_valid_utf8(bytes)) {
-        return {std::string(bytes.begin(), bytes.end()), RegTextEncoding::kUtf8};
-    }
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
-    for (const std::uint8_t byte : bytes) {
-        append_utf8(text, windows1252(byte));
-    }
-    return {std::move(text), RegTextEncoding::kWindows1252};
-}
+constexpr const char* kBigEndian =
+    "the file is UTF-16 big-endian; save it as Unicode (UTF-16LE) or ANSI";
+constexpr const char* kUtf32 =
+    "the file is UTF-32, which Regedit does not write; save it as Unicode (UTF-16LE) or ANSI";
+constexpr const char* kUtf16WithoutMark =
+    "the file is UTF-16 without a byte-order mark and does not start with \"Windows Registry "
+    "Editor Version 5.00\" or \"REGEDIT4\"; save it as Unicode (UTF-16LE) or ANSI";
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> prefix) {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
+bool starts_with_utf16le(std::span<const std::uint8_t> bytes, std::string_view ascii) {
+    if (bytes.size() < 2 * ascii.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        if (bytes[2 * i] != static_cast<std::uint8_t>(ascii[i]) || bytes[2 * i + 1] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lines end in LF (alone or after CR); a file without a single LF ends them in CR alone.
+char32_t line_end_of(const RegText& probe) {
+    return probe.find(U'\n', 0, probe.size()) == probe.size() ? U'\r' : U'\n';
+}
+
+RegText with_line_ends(RegTextEncoding encoding, std::span<const std::uint8_t> body) {
+    const RegText probe(encoding, body, U'\n');
+    return {encoding, body, line_end_of(probe)};
+}
+
+// The line, numbered from 1, that holds the unit at `index`.
+std::size_t line_at(const RegText& text, std::size_t index) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < index; ++i) {
+        if (text.unit(i) == text.line_end()) {
+            ++line;
+        }
+    }
+    return line;
+}
+
+RegText checked_utf16le(std::span<const std::uint8_t> body) {
+    const RegText text = with_line_ends(RegTextEncoding::kUtf16Le, body);
+    const std::size_t units = text.size();
+    for (std::size_t i = 0; i < units; ++i) {
+        const char32_t u = text.unit(i);
+        if (u == 0) {
+            throw RegFileError({}, line_at(text, i), "invalid text: NUL character");
+        }
+        if (is_high_surrogate(u) && i + 1 < units && is_low_surrogate(text.unit(i + 1))) {
+            ++i;
+        } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
+            throw RegFileError({}, line_at(text, i), "invalid UTF-16: unpaired surrogate");
+        }
+    }
+    if (body.size() % 2 != 0) {
+        throw RegFileError({}, line_at(text, units),
+                           "invalid UTF-16: the file ends in the middle of a character");
+    }
+    return text;
+}
+
+// `declared_utf8`: the file began with the UTF-8 byte-order mark, so it must be UTF-8.
+RegText checked_8bit(std::span<const std::uint8_t> body, bool declared_utf8) {
+    const RegText as_utf8 = with_line_ends(RegTextEncoding::kUtf8, body);
+    if (const auto nul = std::find(body.begin(), body.end(), 0); nul != body.end()) {
+        throw RegFileError({}, line_at(as_utf8, static_cast<std::size_t>(nul - body.begin())),
+                           "invalid text: NUL character");
+    }
+    const std::size_t invalid = first_invalid_utf8(body);
+    if (invalid == body.size()) {
+        return as_utf8;
+    }
+    if (declared_utf8) {
+        throw RegFileError({}, line_at(as_utf8, invalid),
+                           "invalid UTF-8, though the file starts with a UTF-8 byte-order mark; "
+                           "save it as UTF-8 or ANSI again");
+    }
+    return {RegTextEncoding::kWindows1252, body, as_utf8.line_end()};
+}
+
+// A NUL as the second, third or fourth byte of a file without byte-order mark: wide text.
+bool is_utf32_without_mark(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 4) {
+        return false;
+    }
+    const bool little_endian = bytes[0] != 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+    const bool big_endian = bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] != 0;
+    return little_endian || big_endian;
+}
+
+bool is_utf16le_without_mark(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0;
+}
+
+bool is_utf16be_without_mark(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0 && bytes[1] != 0;
+}
+
 }  // namespace
 
-RegFileText decode_reg_file_text(std::span<const std::uint8_t> bytes) {
+std::size_t RegText::find(char32_t c, std::size_t from, std::size_t to) const {
+    if (from >= to) {
+        return to;
+    }
+    if (encoding_ != RegTextEncoding::kUtf16Le) {
+        if (c > 0xFF) {
+            return to;
+        }
+        const std::uint8_t* begin = body_.data() + from;
+        const void* found = std::memchr(begin, static_cast<int>(c), to - from);
+        return found == nullptr
+                   ? to
+                   : from +
+                         static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - begin);
+    }
+    for (std::size_t i = from; i < to; ++i) {
+        if (unit(i) == c) {
+            return i;
+        }
+    }
+    return to;
+}
+
+std::size_t RegText::byte_order_mark_at(std::size_t index) const {
+    switch (encoding_) {
+        case RegTextEncoding::kUtf16Le:
+            return index < size() && unit(index) == 0xFEFF ? 1 : 0;
+        case RegTextEncoding::kUtf8:
+            return index + 3 <= size() && body_[index] == 0xEF && body_[index + 1] == 0xBB &&
+                           body_[index + 2] == 0xBF
+                       ? 3
+                       : 0;
+        case RegTextEncoding::kWindows1252:
+            break;
+    }
+    return 0;
+}
+
+char32_t RegText::next_code_point(std::size_t& index) const {
+    switch (encoding_) {
+        case RegTextEncoding::kUtf16Le: {
+            const char32_t u = unit(index++);
+            if (is_high_surrogate(u) && index < size() && is_low_surrogate(unit(index))) {
+                return 0x10000 + ((u - 0xD800) << 10) + (unit(index++) - 0xDC00);
+            }
+            return u;
+        }
+        case RegTextEncoding::kUtf8:
+            if (const auto cp = next_utf8(body_, index)) {
+                return *cp;
+            }
+            ++index;
+            return kReplacement;
+        case RegTextEncoding::kWindows1252:
+            break;
+    }
+    return windows1252(body_[index++]);
+}
+
+RegText identify_reg_file_text(std::span<const std::uint8_t> bytes) {
+    // The UTF-32 marks first: the little-endian one begins with the UTF-16LE mark.
+    if (starts_with(bytes, {0xFF, 0xFE, 0, 0}) || starts_with(bytes, {0, 0, 0xFE, 0xFF})) {
+        throw RegFileError({}, 1, kUtf32);
+    }
     if (starts_with(bytes, {0xFF, 0xFE})) {
-        return decode_utf16le(bytes.subspan(2));
+        return checked_utf16le(bytes.subspan(2));
     }
     if (starts_with(bytes, {0xFE, 0xFF})) {
-        throw RegFileError({}, 1,
-                           "the file is UTF-16 big-endian; save it as Unicode (UTF-16LE) or ANSI");
+        throw RegFileError({}, 1, kBigEndian);
     }
     if (starts_with(bytes, {0xEF, 0xBB, 0xBF})) {
-        return decode_8bit(bytes.subspan(3));
+        return checked_8bit(bytes.subspan(3), true);
     }
-    return decode_8bit(bytes);
+    // Without a mark, NULs among the first bytes tell wide text, which 8-bit text never holds.
+    if (is_utf32_without_mark(bytes)) {
+        throw RegFileError({}, 1, kUtf32);
+    }
+    if (is_utf16le_without_mark(bytes)) {
+        // Read only when the header leaves no doubt about what the file is.
+        if (starts_with_utf16le(bytes, "Windows Registry Editor Version 5.00") ||
+            starts_with_utf16le(bytes, "REGEDIT4")) {
+            return checked_utf16le(bytes);
+        }
+        throw RegFileError({}, 1, kUtf16WithoutMark);
+    }
+    if (is_utf16be_without_mark(bytes)) {
+        throw RegFileError({}, 1, kBigEndian);
+    }
+    return checked_8bit(bytes, false);
+}
+
+void append_utf16le(std::vector<std::uint8_t>& out, char32_t code_point) {
+    auto unit = [&out](char32_t u) {
+        out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((u >> 8) & 0xFF));
+    };
+    if (code_point < 0x10000) {
+        unit(code_point);
+    } else {
+        code_point -= 0x10000;
+        unit(0xD800 + (code_point >> 10));
+        unit(0xDC00 + (code_point & 0x3FF));
+    }
 }
 
 std::vector<std::uint8_t> utf8_to_utf16le(std::string_view utf8) {

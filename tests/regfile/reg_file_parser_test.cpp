@@ -94,7 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {kRegMultiSz, {'a', 0, 0, 0, 0xFC, 0, 0, 0, 0, 0}}},
         ValueCase{"Regedit4BinaryUnchanged", regedit4(R"("V"=hex:fc)"), {kRegBinary, {0xFC}}},
         ValueCase{
-            "Regedit4AnsiText", regedit4("\"V\"=\"M\xFCller\""), {kRegSz, reg_sz(u"M\u00fcller")}}),
+            "Regedit4AnsiText", regedit4("\"V\"=\"M\xFCller\""), {kRegSz, reg_sz(u"M\u00fcller")}},
+        ValueCase{"Regedit4Windows1252Punctuation",
+                  regedit4("\"V\"=\"\x80\x81\x93\\\\\""),
+                  {kRegSz, reg_sz(u"\u20ac\u0081\u201c\\")}},
+        ValueCase{"SupplementaryPlaneText",
+                  v5("\"V\"=\"a\xF0\x9F\x98\x80\\\"\""),
+                  {kRegSz, reg_sz(u"a\U0001F600\"")}},
+        ValueCase{"CrOnlyLineEnds",
+                  "REGEDIT4\r\r[HKEY_LOCAL_MACHINE\\K]\r\"V\"=hex:01,\\\r  02\r",
+                  {kRegBinary, {1, 2}}},
+        ValueCase{"LoneCrInsideLfLinesStaysText",
+                  "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"a\rb\"\n",
+                  {kRegSz, reg_sz(u"a\rb")}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ParseRegFile, ReadsAUtf16ExportWithCrLf) {
@@ -110,6 +122,15 @@ TEST(ParseRegFile, ReadsAUtf16ExportWithCrLf) {
     EXPECT_EQ(key->at("ProductName"), (RegFileValue{kRegSz, reg_sz(u"Windows 10 Pro")}));
     EXPECT_EQ(key->at("RegisteredOwner"), (RegFileValue{kRegSz, reg_sz(u"J\u00fcrgen \u65e5")}));
     EXPECT_EQ(key->at("UBR"), (RegFileValue{kRegDword, {0xDD, 0x10, 0, 0}}));
+}
+
+TEST(ParseRegFile, ReadsAUtf16ExportWithoutByteOrderMarkAndWithCrLineEnds) {
+    Bytes bytes = utf16le_file(
+        "Windows Registry Editor Version 5.00\r\r[HKLM\\K]\r\"V\"=\"J\xC3\xBCrgen\"\r");
+    bytes.erase(bytes.begin(), bytes.begin() + 2);
+    const RegFile file = parse_reg_file(bytes);
+    ASSERT_NE(file.find_key(kKey), nullptr);
+    EXPECT_EQ(file.find_key(kKey)->at("V"), (RegFileValue{kRegSz, reg_sz(u"J\u00fcrgen")}));
 }
 
 TEST(ParseRegFile, ValueNamesUndoTheirEscapes) {
@@ -244,10 +265,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"OnlyBlankLines", bytes_of(" \r\n\t\n"), 0, "the file is empty"},
         BadFile{"NoHeader", bytes_of("[HKEY_LOCAL_MACHINE\\K]\n\"A\"=\"1\"\n"), 1, kNoHeader},
         BadFile{"MisspeltHeader", bytes_of("Windows Registry Editor Version 5.0\n"), 1, kNoHeader},
-        BadFile{"Utf16WithoutByteOrderMark",
+        BadFile{"Utf16WithoutByteOrderMarkOrHeader",
                 {'R', 0, 'E', 0, 'G', 0},
                 1,
-                "invalid text: NUL character"},
+                "the file is UTF-16 without a byte-order mark and does not start with \"Windows "
+                "Registry Editor Version 5.00\" or \"REGEDIT4\"; save it as Unicode (UTF-16LE) or "
+                "ANSI"},
+        BadFile{"Utf8MarkWithAnsiByte",
+                bytes_of("\xEF\xBB\xBFREGEDIT4\r\n[HKLM\\K]\r\n\"ProductName\"=\"Windows 10 Pro "
+                         "\xFC\"\r\n"),
+                3,
+                "invalid UTF-8, though the file starts with a UTF-8 byte-order mark; save it as "
+                "UTF-8 or ANSI again"},
+        BadFile{"CrOnlyLinesNameTheirLine", bytes_of("REGEDIT4\r[HKLM\\K]\r\"A\"=dword:x\r"), 3,
+                "dword: needs 1 to 8 hex digits"},
         BadFile{"ValueBeforeAnyKey", bytes_of("REGEDIT4\n\n\"A\"=\"1\"\n"), 3,
                 "a value line before the first [KEY] line"},
         BadFile{"UnclosedKey", bytes_of("REGEDIT4\n[HKEY_LOCAL_MACHINE\\K\n"), 2,
