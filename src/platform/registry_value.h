@@ -3,10 +3,12 @@
 // Windows headers so that it is tested and fuzzed on any platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace hmr {
 
@@ -28,6 +30,18 @@ enum RegistryType : std::uint32_t {
 // Every other type is unreadable.
 std::optional<std::string> decode_registry_value(std::uint32_t type,
                                                  std::span<const std::uint8_t> data);
+
+// The most bytes of one value that a read of strings takes; a longer value is unreadable. The
+// values read so (short lists of names) are a few hundred bytes.
+inline constexpr std::size_t kMaxRegistryStringsBytes = std::size_t{64} * 1024;
+
+// A value as a list of strings, for values whose writers store a list either way:
+// REG_MULTI_SZ, REG_SZ and REG_EXPAND_SZ give every NUL-separated string of UTF-16LE text
+// (empty strings dropped: a multi-string ends at one); REG_DWORD / REG_QWORD give their
+// decimal digits as the one string. Every other type, and a number of another size, is
+// unreadable. decode_registry_value keeps treating REG_MULTI_SZ as unreadable.
+std::optional<std::vector<std::string>> decode_registry_strings(std::uint32_t type,
+                                                                std::span<const std::uint8_t> data);
 
 // Appends one Unicode code point to `out` as UTF-8.
 void append_utf8(std::string& out, char32_t code_point);

@@ -3,12 +3,17 @@
 // or a fake in tests.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace hmr {
+
+// The most subkey or value names that one listing returns: a hostile registry or export can
+// hold millions, and the keys listed hold a few dozen.
+inline constexpr std::size_t kMaxRegistryNames = 256;
 
 class SystemQueries {
 public:
@@ -26,6 +31,31 @@ public:
     // one of the reads fails: the values only count together.
     virtual std::optional<std::vector<std::string>> read_registry_group(
         const std::string& key_path, const std::vector<std::string>& names) const = 0;
+
+    // The value under HKEY_LOCAL_MACHINE\key_path as a list of strings (see
+    // decode_registry_strings): a multi-string's strings, a text split at NULs inside it, a
+    // number's digits. Nothing when the key or value is missing, unreadable, of another type or
+    // larger than kMaxRegistryStringsBytes. Sources without such values answer as a single read.
+    virtual std::optional<std::vector<std::string>> read_registry_strings(
+        const std::string& key_path, const std::string& name) const {
+        std::optional<std::string> value = read_registry_value(key_path, name);
+        if (!value) {
+            return std::nullopt;
+        }
+        return std::vector<std::string>{std::move(*value)};
+    }
+
+    // Names of the keys directly below HKEY_LOCAL_MACHINE\key_path, at most kMaxRegistryNames
+    // of them; empty when the key is missing or the source has no subkeys.
+    virtual std::vector<std::string> registry_subkeys(const std::string& /*key_path*/) const {
+        return {};
+    }
+
+    // Names of the values of HKEY_LOCAL_MACHINE\key_path, at most kMaxRegistryNames of them;
+    // empty when the key is missing or the source cannot list them.
+    virtual std::vector<std::string> registry_value_names(const std::string& /*key_path*/) const {
+        return {};
+    }
 
     // The build text to use when the registry gives none: the OS release ("10") on Windows,
     // "0" elsewhere, empty where there is no OS to ask.

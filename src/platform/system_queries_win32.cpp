@@ -2,8 +2,10 @@
 // the 64-bit view, so a 64-bit build and a 32-bit one see the same values.
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/registry_value.h"
@@ -22,6 +24,14 @@ std::wstring to_wide(const std::string& utf8) {
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
     return wide;
+}
+
+std::string to_utf8(std::wstring_view wide) {
+    std::u16string units(wide.size(), u'\0');
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        units[i] = static_cast<char16_t>(wide[i]);
+    }
+    return utf16_to_utf8(units);
 }
 
 class RegistryKey {
@@ -65,6 +75,55 @@ public:
             return decode_registry_value(type, std::span(buffer.data(), size));
         }
         return std::nullopt;
+    }
+
+    // Text, multi-string or number as a list of strings; a value larger than the cap is not
+    // read at all rather than cut somewhere inside a string.
+    std::optional<std::vector<std::string>> read_strings(const std::string& name) const {
+        const std::wstring wide_name = to_wide(name);
+        constexpr DWORD kFlags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_RT_REG_MULTI_SZ |
+                                 RRF_RT_REG_DWORD | RRF_RT_REG_QWORD | RRF_NOEXPAND;
+        std::vector<std::uint8_t> buffer(kMaxRegistryStringsBytes + 2 * sizeof(wchar_t));
+        DWORD type = REG_NONE;
+        DWORD size = static_cast<DWORD>(buffer.size());
+        if (RegGetValueW(key_, nullptr, wide_name.c_str(), kFlags, &type, buffer.data(), &size) !=
+                ERROR_SUCCESS ||
+            size > buffer.size()) {
+            return std::nullopt;
+        }
+        return decode_registry_strings(type, std::span(buffer.data(), size));
+    }
+
+    // Key names are at most 255 characters, so one buffer of 256 holds any of them.
+    std::vector<std::string> subkeys() const {
+        std::vector<std::string> names;
+        std::array<wchar_t, 256> name{};
+        for (DWORD index = 0; names.size() < kMaxRegistryNames; ++index) {
+            DWORD length = static_cast<DWORD>(name.size());
+            const LONG status = RegEnumKeyExW(key_, index, name.data(), &length, nullptr, nullptr,
+                                              nullptr, nullptr);
+            if (status != ERROR_SUCCESS) {
+                break;
+            }
+            names.push_back(to_utf8(std::wstring_view(name.data(), length)));
+        }
+        return names;
+    }
+
+    // Value names are at most 16,383 characters.
+    std::vector<std::string> value_names() const {
+        std::vector<std::string> names;
+        std::vector<wchar_t> name(16384);
+        for (DWORD index = 0; names.size() < kMaxRegistryNames; ++index) {
+            DWORD length = static_cast<DWORD>(name.size());
+            const LONG status = RegEnumValueW(key_, index, name.data(), &length, nullptr, nullptr,
+                                              nullptr, nullptr);
+            if (status != ERROR_SUCCESS) {
+                break;
+            }
+            names.push_back(to_utf8(std::wstring_view(name.data(), length)));
+        }
+        return names;
     }
 
 private:
@@ -137,6 +196,25 @@ public:
             return std::nullopt;
         }
         return read_all_or_nothing(names, [&](const std::string& name) { return key.read(name); });
+    }
+
+    std::optional<std::vector<std::string>> read_registry_strings(
+        const std::string& key_path, const std::string& name) const override {
+        const RegistryKey key(key_path);
+        if (!key.is_open()) {
+            return std::nullopt;
+        }
+        return key.read_strings(name);
+    }
+
+    std::vector<std::string> registry_subkeys(const std::string& key_path) const override {
+        const RegistryKey key(key_path);
+        return key.is_open() ? key.subkeys() : std::vector<std::string>{};
+    }
+
+    std::vector<std::string> registry_value_names(const std::string& key_path) const override {
+        const RegistryKey key(key_path);
+        return key.is_open() ? key.value_names() : std::vector<std::string>{};
     }
 
     // RtlGetVersion, unlike GetVersionEx, is not capped by the executable's manifest.

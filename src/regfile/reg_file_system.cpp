@@ -1,6 +1,8 @@
 #include "regfile/reg_file_system.h"
 
+#include <set>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "core/version_detector.h"
@@ -41,6 +43,52 @@ std::optional<std::vector<std::string>> RegFileSystem::read_registry_group(
     const std::string full_path = under_local_machine(key_path);
     return read_all_or_nothing(names,
                                [&](const std::string& name) { return read(full_path, name); });
+}
+
+std::optional<std::vector<std::string>> RegFileSystem::read_registry_strings(
+    const std::string& key_path, const std::string& name) const {
+    const RegFileValues* key = file_.find_key(under_local_machine(key_path));
+    if (key == nullptr) {
+        return std::nullopt;
+    }
+    const auto value = key->find(name);
+    if (value == key->end() || value->second.data.size() > kMaxRegistryStringsBytes) {
+        return std::nullopt;
+    }
+    return decode_registry_strings(value->second.type, value->second.data);
+}
+
+std::vector<std::string> RegFileSystem::registry_subkeys(const std::string& key_path) const {
+    // Keys below one path share its prefix, so they sit next to each other in the key order.
+    const std::string below = under_local_machine(key_path) + '\\';
+    const RegistryNameLess less;
+    std::set<std::string, RegistryNameLess> names;
+    for (auto it = file_.keys().lower_bound(below);
+         it != file_.keys().end() && names.size() < kMaxRegistryNames; ++it) {
+        const std::string_view path = it->first;
+        const std::string_view prefix = path.substr(0, below.size());
+        if (less(prefix, below) || less(below, prefix)) {
+            break;
+        }
+        const std::string_view rest = path.substr(below.size());
+        if (const std::string_view name = rest.substr(0, rest.find('\\')); !name.empty()) {
+            names.emplace(name);
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+std::vector<std::string> RegFileSystem::registry_value_names(const std::string& key_path) const {
+    std::vector<std::string> names;
+    if (const RegFileValues* key = file_.find_key(under_local_machine(key_path))) {
+        for (const auto& [name, value] : *key) {
+            if (names.size() == kMaxRegistryNames) {
+                break;
+            }
+            names.push_back(name);
+        }
+    }
+    return names;
 }
 
 std::string RegFileSystem::machine_architecture() const {

@@ -42,6 +42,17 @@ public:
     std::optional<std::vector<std::string>> read_registry_group(
         const std::string& key_path, const std::vector<std::string>& names) const override;
 
+    // A value's strings (see decode_registry_strings); values of more than
+    // kMaxRegistryStringsBytes are unreadable, as on a live registry.
+    std::optional<std::vector<std::string>> read_registry_strings(
+        const std::string& key_path, const std::string& name) const override;
+
+    // The keys of the file directly below key_path, in the registry's name order, also where the
+    // file holds only a deeper key below one of them.
+    std::vector<std::string> registry_subkeys(const std::string& key_path) const override;
+
+    std::vector<std::string> registry_value_names(const std::string& key_path) const override;
+
     // There is no operating system to ask: empty.
     std::string os_release() const override { return {}; }
 

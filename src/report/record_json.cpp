@@ -37,6 +37,70 @@ nlohmann::ordered_json to_json(const UpgradeResult& result) {
     return json;
 }
 
+namespace {
+
+const char* result_name(WindowsResult result) {
+    switch (result) {
+        case WindowsResult::ready:
+            return "ready";
+        case WindowsResult::attention:
+            return "attention";
+        case WindowsResult::not_ready:
+            return "not_ready";
+        case WindowsResult::unknown:
+            break;
+    }
+    return "unknown";
+}
+
+const char* status_name(CheckStatus status) {
+    switch (status) {
+        case CheckStatus::pass:
+            return "pass";
+        case CheckStatus::fail:
+            return "fail";
+        case CheckStatus::unknown:
+            break;
+    }
+    return "unknown";
+}
+
+nlohmann::ordered_json to_json(const WindowsAssessment& assessment) {
+    nlohmann::ordered_json json;
+    json["release"] = assessment.release;
+    json["indicator_key"] = assessment.indicator_key;
+    json["result"] = result_name(assessment.result);
+    json["upgrade_experience"] = assessment.upgrade_experience;
+    json["reasons"] = assessment.reasons;
+    json["safeguard_holds"] = assessment.safeguard_holds;
+    if (assessment.assessed_at) {
+        json["assessed_at"] = *assessment.assessed_at;
+    } else {
+        json["assessed_at"] = nullptr;
+    }
+    return json;
+}
+
+}  // namespace
+
+nlohmann::ordered_json to_json(const HardwareReadiness& readiness) {
+    nlohmann::ordered_json json;
+    if (readiness.windows_assessment) {
+        json["windows_assessment"] = to_json(*readiness.windows_assessment);
+    } else {
+        json["windows_assessment"] = nullptr;
+    }
+    json["overrides"] = readiness.overrides;
+    json["checks"] = nlohmann::ordered_json::array();
+    for (const HardwareCheck& check : readiness.checks) {
+        json["checks"].push_back({{"id", check.id},
+                                  {"status", status_name(check.status)},
+                                  {"value", check.value},
+                                  {"requirement", check.requirement}});
+    }
+    return json;
+}
+
 std::string write_json(const nlohmann::ordered_json& value, std::string_view line_ending) {
     const std::string text =
         value.dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/hardware_readiness.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
 
@@ -13,6 +14,10 @@ namespace hmr {
 
 nlohmann::ordered_json to_json(const InstallationInfo& info);
 nlohmann::ordered_json to_json(const UpgradeResult& result);
+
+// {"windows_assessment": null | {...}, "overrides": [...], "checks": [...]}: names and
+// order are fixed, since scripts across many PCs read them.
+nlohmann::ordered_json to_json(const HardwareReadiness& readiness);
 
 // Two-space indent, one member per line, non-ASCII written as itself (invalid UTF-8 is replaced
 // by U+FFFD rather than failing), `line_ending` between lines and none after the last.

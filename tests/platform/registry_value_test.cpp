@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace hmr {
@@ -66,6 +68,47 @@ TEST(DecodeRegistryValue, OtherTypesAndWrongSizesAreUnreadable) {
     EXPECT_FALSE(decode_registry_value(kRegDwordBigEndian, four));
     EXPECT_FALSE(decode_registry_value(0xFFFF, four));
 }
+
+// The list form of a value, for values stored either as a multi-string or as text.
+struct StringsCase {
+    const char* name;
+    std::uint32_t type;
+    std::vector<std::uint8_t> data;
+    std::optional<std::vector<std::string>> expected;
+};
+
+void PrintTo(const StringsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DecodeRegistryStrings : public ::testing::TestWithParam<StringsCase> {};
+
+TEST_P(DecodeRegistryStrings, GivesEveryStringInOrder) {
+    EXPECT_EQ(decode_registry_strings(GetParam().type, GetParam().data), GetParam().expected);
+}
+
+using Strings = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DecodeRegistryStrings,
+    ::testing::Values(
+        StringsCase{"MultiString", kRegMultiSz, utf16le(std::u16string(u"Tpm\0CpuFms\0", 12)),
+                    Strings{"Tpm", "CpuFms"}},
+        StringsCase{"MultiStringWithoutTerminator", kRegMultiSz,
+                    utf16le(std::u16string(u"a\0b", 3), false), Strings{"a", "b"}},
+        StringsCase{"MultiStringNonAscii", kRegMultiSz, utf16le(u"f\u00fcr"),
+                    Strings{"f\xC3\xBCr"}},
+        StringsCase{"EmptyMultiString", kRegMultiSz, utf16le(u""), Strings{}},
+        StringsCase{"TextIsOneString", kRegSz, utf16le(u"Tpm CpuFms"), Strings{"Tpm CpuFms"}},
+        StringsCase{"TextSplitAtNuls", kRegSz, utf16le(std::u16string(u"a\0\0b", 4)),
+                    Strings{"a", "b"}},
+        StringsCase{"ExpandText", kRegExpandSz, utf16le(u"x"), Strings{"x"}},
+        StringsCase{"Dword", kRegDword, {1, 0, 0, 0}, Strings{"1"}},
+        StringsCase{"Qword", kRegQword, {2, 0, 0, 0, 0, 0, 0, 0}, Strings{"2"}},
+        StringsCase{"ShortDword", kRegDword, {1, 0}, std::nullopt},
+        StringsCase{"Binary", kRegBinary, {1, 0, 0, 0}, std::nullopt},
+        StringsCase{"None", kRegNone, {}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hmr

@@ -30,6 +30,78 @@ TEST(RecordJson, AbsentEditionOptionsAreNull) {
               nlohmann::ordered_json({{"options", {"Pro*"}}, {"note", "n"}}));
 }
 
+TEST(RecordJson, HardwareReadinessKeepsItsNamesAndOrder) {
+    HardwareReadiness readiness;
+    readiness.windows_assessment = WindowsAssessment{.release = "24H2",
+                                                     .indicator_key = "GE24H2",
+                                                     .result = WindowsResult::not_ready,
+                                                     .upgrade_experience = "Red",
+                                                     .reasons = {"Tpm", "CpuFms"},
+                                                     .safeguard_holds = {"41332279"},
+                                                     .assessed_at = "2024-05-14T09:30:12Z"};
+    readiness.overrides = {"BypassTPMCheck"};
+    readiness.checks = {{.id = "tpm",
+                         .status = CheckStatus::fail,
+                         .value = "No TPM",
+                         .requirement = "TPM 2.0",
+                         .note = "not in the JSON"},
+                        {.id = "memory",
+                         .status = CheckStatus::unknown,
+                         .value = "Unknown",
+                         .requirement = "4 GB or more"}};
+    EXPECT_EQ(write_json(to_json(readiness), "\n"), R"({
+  "windows_assessment": {
+    "release": "24H2",
+    "indicator_key": "GE24H2",
+    "result": "not_ready",
+    "upgrade_experience": "Red",
+    "reasons": [
+      "Tpm",
+      "CpuFms"
+    ],
+    "safeguard_holds": [
+      "41332279"
+    ],
+    "assessed_at": "2024-05-14T09:30:12Z"
+  },
+  "overrides": [
+    "BypassTPMCheck"
+  ],
+  "checks": [
+    {
+      "id": "tpm",
+      "status": "fail",
+      "value": "No TPM",
+      "requirement": "TPM 2.0"
+    },
+    {
+      "id": "memory",
+      "status": "unknown",
+      "value": "Unknown",
+      "requirement": "4 GB or more"
+    }
+  ]
+})");
+}
+
+TEST(RecordJson, HardwareReadinessWithNothingFound) {
+    EXPECT_EQ(to_json(HardwareReadiness{}),
+              nlohmann::ordered_json::parse(
+                  R"({"windows_assessment": null, "overrides": [], "checks": []})"));
+    HardwareReadiness readiness;
+    readiness.windows_assessment = WindowsAssessment{.result = WindowsResult::ready};
+    readiness.checks = {{.status = CheckStatus::pass}};
+    const auto json = to_json(readiness);
+    EXPECT_EQ(json["windows_assessment"]["result"], "ready");
+    EXPECT_EQ(json["windows_assessment"]["reasons"], nlohmann::ordered_json::array());
+    EXPECT_TRUE(json["windows_assessment"]["assessed_at"].is_null());
+    EXPECT_EQ(json["checks"][0]["status"], "pass");
+    readiness.windows_assessment->result = WindowsResult::attention;
+    EXPECT_EQ(to_json(readiness)["windows_assessment"]["result"], "attention");
+    readiness.windows_assessment->result = WindowsResult::unknown;
+    EXPECT_EQ(to_json(readiness)["windows_assessment"]["result"], "unknown");
+}
+
 TEST(WriteJson, OneMemberPerLineWithTheChosenLineEnding) {
     nlohmann::ordered_json json;
     json["ok"] = true;

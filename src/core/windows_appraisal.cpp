@@ -1,0 +1,242 @@
+#include "core/windows_appraisal.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "core/presentation.h"
+#include "platform/system_queries.h"
+
+namespace hmr {
+
+namespace {
+
+char fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equals_folded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return fold(x) == fold(y); });
+}
+
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool is_separator(char c) {
+    return c == ' ' || c == ',' || c == ';' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_separator(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_separator(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string indicator_key_path(const std::string& release_key) {
+    return std::string(kUpgradeIndicatorsKey) + '\\' + release_key;
+}
+
+struct Release {
+    int year = 0;
+    int half = 0;
+    auto operator<=>(const Release&) const = default;
+};
+
+// "GE24H2" -> 24H2: two letters of code name, two digits of year, H, 1 or 2. Keys without the
+// code name ("21H2") are Windows 10 feature updates.
+std::optional<Release> windows11_release(std::string_view key) {
+    if (key.size() != 6 || !is_ascii_letter(key[0]) || !is_ascii_letter(key[1]) ||
+        !is_ascii_digit(key[2]) || !is_ascii_digit(key[3]) || fold(key[4]) != 'h' ||
+        (key[5] != '1' && key[5] != '2')) {
+        return std::nullopt;
+    }
+    return Release{(key[2] - '0') * 10 + (key[3] - '0'), key[5] - '0'};
+}
+
+// Tokens of a list value, in stored order, whatever the separators; "None" says the list is
+// empty.
+std::vector<std::string> appraisal_tokens(const SystemQueries& system, const std::string& key,
+                                          const std::string& name) {
+    std::vector<std::string> tokens;
+    const auto strings = system.read_registry_strings(key, name);
+    if (!strings) {
+        return tokens;
+    }
+    for (const std::string& text : *strings) {
+        std::string_view rest = text;
+        while (tokens.size() < kMaxAppraisalTokens) {
+            rest = trim(rest);
+            if (rest.empty()) {
+                break;
+            }
+            const auto end = std::find_if(rest.begin(), rest.end(), is_separator);
+            const auto length = static_cast<std::size_t>(end - rest.begin());
+            const std::string_view token = rest.substr(0, length);
+            rest.remove_prefix(length);
+            if (!equals_folded(token, "None")) {
+                tokens.push_back(bounded_label(std::string(token), kMaxAppraisalTokenCharacters));
+            }
+        }
+    }
+    return tokens;
+}
+
+WindowsResult result_of(std::string_view upgrade_experience) {
+    const std::string_view colour = trim(upgrade_experience);
+    if (equals_folded(colour, "Green")) {
+        return WindowsResult::ready;
+    }
+    if (equals_folded(colour, "Yellow") || equals_folded(colour, "Orange")) {
+        return WindowsResult::attention;
+    }
+    if (equals_folded(colour, "Red")) {
+        return WindowsResult::not_ready;
+    }
+    return WindowsResult::unknown;
+}
+
+// Days since 1970-01-01 to a civil date (the proleptic Gregorian calendar).
+void civil_from_days(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto day_of_era = static_cast<unsigned>(days - era * 146097);
+    const unsigned year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const unsigned day_of_year =
+        day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const unsigned shifted_month = (5 * day_of_year + 2) / 153;
+    day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+    month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+    year = static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+std::string iso8601(std::int64_t unix_seconds) {
+    std::int64_t year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    civil_from_days(unix_seconds / 86400, year, month, day);
+    const auto second_of_day = static_cast<unsigned>(unix_seconds % 86400);
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%04lld-%02u-%02uT%02u:%02u:%02uZ",
+                  static_cast<long long>(year), month, day, second_of_day / 3600,
+                  second_of_day / 60 % 60, second_of_day % 60);
+    return text.data();
+}
+
+// An appraisal time is believable from 2015 (Windows 10) to 2100; anything else is noise.
+constexpr std::int64_t kEarliestUnixSeconds = 1420070400;  // 2015-01-01
+constexpr std::int64_t kLatestUnixSeconds = 4102444800;    // 2100-01-01
+// FILETIME counts 100 ns ticks from 1601-01-01.
+constexpr std::uint64_t kFiletimeTicksPerSecond = 10000000;
+constexpr std::uint64_t kFiletimeSecondsTo1970 = 11644473600;
+
+// The value "Timestamp" as a FILETIME number or as Unix seconds.
+std::optional<std::string> assessed_at(const SystemQueries& system, const std::string& key) {
+    const auto stored = system.read_registry_value(key, "Timestamp");
+    if (!stored) {
+        return std::nullopt;
+    }
+    const std::string_view digits = trim(*stored);
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc{} || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    const auto believable = [](std::uint64_t seconds) {
+        return seconds >= static_cast<std::uint64_t>(kEarliestUnixSeconds) &&
+               seconds < static_cast<std::uint64_t>(kLatestUnixSeconds);
+    };
+    if (believable(number)) {
+        return iso8601(static_cast<std::int64_t>(number));
+    }
+    const std::uint64_t filetime_seconds = number / kFiletimeTicksPerSecond;
+    if (filetime_seconds >= kFiletimeSecondsTo1970 &&
+        believable(filetime_seconds - kFiletimeSecondsTo1970)) {
+        return iso8601(static_cast<std::int64_t>(filetime_seconds - kFiletimeSecondsTo1970));
+    }
+    return std::nullopt;
+}
+
+// Bypass<name>Check, the name letters and digits: the switches Windows Setup reads there.
+bool is_bypass_switch(std::string_view name) {
+    constexpr std::string_view kStart = "bypass";
+    constexpr std::string_view kEnd = "check";
+    if (name.size() <= kStart.size() + kEnd.size() || name.size() > 64 ||
+        !equals_folded(name.substr(0, kStart.size()), kStart) ||
+        !equals_folded(name.substr(name.size() - kEnd.size()), kEnd)) {
+        return false;
+    }
+    const std::string_view middle =
+        name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+    return std::all_of(middle.begin(), middle.end(),
+                       [](char c) { return is_ascii_letter(c) || is_ascii_digit(c); });
+}
+
+bool is_set(const SystemQueries& system, const std::string& key, const std::string& name) {
+    const auto value = system.read_registry_value(key, name);
+    return value && trim(*value) == "1";
+}
+
+}  // namespace
+
+std::optional<WindowsAssessment> read_windows_assessment(const SystemQueries& system) {
+    std::optional<Release> newest;
+    std::string newest_key;
+    for (const std::string& key : system.registry_subkeys(kUpgradeIndicatorsKey)) {
+        const std::optional<Release> release = windows11_release(key);
+        if (release && (!newest || *newest < *release)) {
+            newest = release;
+            newest_key = key;
+        }
+    }
+    if (!newest) {
+        return std::nullopt;
+    }
+    const std::string key = indicator_key_path(newest_key);
+    WindowsAssessment assessment;
+    assessment.release = newest_key.substr(2, 2) + "H" + newest_key.substr(5, 1);
+    assessment.indicator_key = newest_key;
+    std::optional<std::string> upgrade_experience = system.read_registry_value(key, "UpgEx");
+    if (!upgrade_experience) {
+        upgrade_experience = system.read_registry_value(key, "UpgExU");
+    }
+    assessment.upgrade_experience = bounded_label(upgrade_experience.value_or(""));
+    assessment.result = result_of(assessment.upgrade_experience);
+    assessment.reasons = appraisal_tokens(system, key, "RedReason");
+    assessment.safeguard_holds = appraisal_tokens(system, key, "GatedBlockId");
+    assessment.assessed_at = assessed_at(system, key);
+    return assessment;
+}
+
+std::vector<std::string> find_hardware_overrides(const SystemQueries& system) {
+    std::vector<std::string> found;
+    const auto check_vars = system.registry_value_names(kHardwareCheckVarsKey);
+    if (std::any_of(check_vars.begin(), check_vars.end(),
+                    [](const std::string& name) { return equals_folded(name, "HwReqChkVars"); })) {
+        found.emplace_back("HwReqChkVars");
+    }
+    if (is_set(system, kMoSetupKey, "AllowUpgradesWithUnsupportedTPMOrCPU")) {
+        found.emplace_back("AllowUpgradesWithUnsupportedTPMOrCPU");
+    }
+    for (const std::string& name : system.registry_value_names(kLabConfigKey)) {
+        if (is_bypass_switch(name) && is_set(system, kLabConfigKey, name)) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+}  // namespace hmr

@@ -1,0 +1,54 @@
+// The hardware facts behind the program's own Windows 11 readiness checks, behind one small
+// interface so that the checks' logic runs unchanged against the live machine or a fake.
+// Every query only reads; none needs administrator rights. Registry facts (Secure Boot state,
+// processor name and speed) come from SystemQueries instead.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace hmr {
+
+enum class TpmPresence {
+    version_2,
+    version_1_2,
+    none,
+    unknown,  // the TPM service answered with another error, or could not be asked
+};
+
+struct TpmFact {
+    TpmPresence presence = TpmPresence::unknown;
+    // The service's result code when presence is unknown and there was one; 0 otherwise.
+    std::uint32_t error = 0;
+};
+
+enum class FirmwareType { uefi, bios, unknown };
+
+struct InstructionSupport {
+    bool popcnt = false;
+    bool sse42 = false;
+};
+
+class HardwareQueries {
+public:
+    virtual ~HardwareQueries() = default;
+
+    // False where the checks cannot be made at all (off Windows): every other answer is then
+    // meaningless.
+    virtual bool available() const = 0;
+
+    virtual TpmFact tpm() const = 0;
+    virtual FirmwareType firmware() const = 0;
+    // Logical processors of every processor group; 0 when unknown.
+    virtual unsigned logical_processors() const = 0;
+    // Nothing where the instruction set cannot be asked (not x86-64).
+    virtual std::optional<InstructionSupport> instructions() const = 0;
+    virtual std::optional<std::uint64_t> installed_memory_bytes() const = 0;
+    // Total size of the volume that holds the system drive's root folder.
+    virtual std::optional<std::uint64_t> system_drive_bytes() const = 0;
+};
+
+// The hardware of the machine this process runs on; off Windows, one that is not available.
+const HardwareQueries& native_hardware_queries();
+
+}  // namespace hmr

@@ -1,0 +1,189 @@
+// The live machine's hardware facts through documented, read-only Win32 calls that need no
+// administrator rights. Functions that older or other Windows versions lack (the TPM service,
+// GetFirmwareType) are looked up at run time, so the program still starts where they are
+// missing and the fact is then unknown.
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <cwctype>
+#include <string>
+
+#include "platform/hardware_queries.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#if defined(_MSC_VER)
+#include <intrin.h>
+#else
+#include <cpuid.h>
+#endif
+#define HMR_HAS_CPUID 1
+#endif
+
+namespace hmr {
+
+namespace {
+
+// tbs.h's device record and result codes, declared here because tbs.dll is loaded on demand.
+struct TbsDeviceInfo {
+    UINT32 struct_version;
+    UINT32 tpm_version;
+    UINT32 tpm_interface_type;
+    UINT32 tpm_implementation_revision;
+};
+constexpr UINT32 kTbsSuccess = 0;
+constexpr UINT32 kTbsTpmNotFound = 0x8028400F;
+constexpr UINT32 kTpmVersion12 = 1;
+constexpr UINT32 kTpmVersion20 = 2;
+using TbsiGetDeviceInfoFn = UINT32(WINAPI*)(UINT32, PVOID);
+
+// winbase.h's FIRMWARE_TYPE values.
+constexpr int kFirmwareTypeBios = 1;
+constexpr int kFirmwareTypeUefi = 2;
+using GetFirmwareTypeFn = BOOL(WINAPI*)(int*);
+
+class SystemLibrary {
+public:
+    // Only from System32: a tbs.dll planted beside the program is never loaded.
+    explicit SystemLibrary(const wchar_t* name)
+        : module_(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
+    ~SystemLibrary() {
+        if (module_ != nullptr) {
+            FreeLibrary(module_);
+        }
+    }
+    SystemLibrary(const SystemLibrary&) = delete;
+    SystemLibrary& operator=(const SystemLibrary&) = delete;
+
+    template <typename Fn>
+    Fn function(const char* name) const {
+        if (module_ == nullptr) {
+            return nullptr;
+        }
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    }
+
+private:
+    HMODULE module_;
+};
+
+// "C:\" from %SystemDrive%, or from the Windows folder when the variable is unset or odd.
+std::wstring system_drive_root() {
+    std::array<wchar_t, MAX_PATH> buffer{};
+    const DWORD length =
+        GetEnvironmentVariableW(L"SystemDrive", buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 2 && std::iswalpha(buffer[0]) != 0 && buffer[1] == L':') {
+        return std::wstring(buffer.data(), 2) + L"\\";
+    }
+    const UINT folder_length =
+        GetSystemWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (folder_length >= 2 && folder_length < buffer.size() && buffer[1] == L':') {
+        return std::wstring(buffer.data(), 2) + L"\\";
+    }
+    return {};
+}
+
+class Win32HardwareQueries final : public HardwareQueries {
+public:
+    bool available() const override { return true; }
+
+    TpmFact tpm() const override {
+        const SystemLibrary tbs(L"tbs.dll");
+        const auto get_device_info = tbs.function<TbsiGetDeviceInfoFn>("Tbsi_GetDeviceInfo");
+        if (get_device_info == nullptr) {
+            return {TpmPresence::unknown, 0};
+        }
+        TbsDeviceInfo info{};
+        const UINT32 result = get_device_info(sizeof(info), &info);
+        if (result == kTbsTpmNotFound) {
+            return {TpmPresence::none, 0};
+        }
+        if (result != kTbsSuccess) {
+            return {TpmPresence::unknown, result};
+        }
+        switch (info.tpm_version) {
+            case kTpmVersion20:
+                return {TpmPresence::version_2, 0};
+            case kTpmVersion12:
+                return {TpmPresence::version_1_2, 0};
+            default:
+                return {TpmPresence::unknown, 0};
+        }
+    }
+
+    FirmwareType firmware() const override {
+        const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+        if (kernel32 == nullptr) {
+            return FirmwareType::unknown;
+        }
+        const auto get_firmware_type = reinterpret_cast<GetFirmwareTypeFn>(
+            reinterpret_cast<void*>(GetProcAddress(kernel32, "GetFirmwareType")));
+        int type = 0;
+        if (get_firmware_type == nullptr || !get_firmware_type(&type)) {
+            return FirmwareType::unknown;
+        }
+        switch (type) {
+            case kFirmwareTypeUefi:
+                return FirmwareType::uefi;
+            case kFirmwareTypeBios:
+                return FirmwareType::bios;
+            default:
+                return FirmwareType::unknown;
+        }
+    }
+
+    unsigned logical_processors() const override {
+        return static_cast<unsigned>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+    }
+
+    std::optional<InstructionSupport> instructions() const override {
+#ifdef HMR_HAS_CPUID
+        // Leaf 1, ECX: bit 20 SSE4.2, bit 23 POPCNT.
+        unsigned ecx = 0;
+#if defined(_MSC_VER)
+        std::array<int, 4> registers{};
+        __cpuid(registers.data(), 1);
+        ecx = static_cast<unsigned>(registers[2]);
+#else
+        unsigned eax = 0;
+        unsigned ebx = 0;
+        unsigned edx = 0;
+        if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) {
+            return std::nullopt;
+        }
+#endif
+        return InstructionSupport{.popcnt = (ecx & (1U << 23)) != 0,
+                                  .sse42 = (ecx & (1U << 20)) != 0};
+#else
+        return std::nullopt;
+#endif
+    }
+
+    std::optional<std::uint64_t> installed_memory_bytes() const override {
+        ULONGLONG kilobytes = 0;
+        if (!GetPhysicallyInstalledSystemMemory(&kilobytes) || kilobytes == 0 ||
+            kilobytes > UINT64_MAX / 1024) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint64_t>(kilobytes) * 1024;
+    }
+
+    std::optional<std::uint64_t> system_drive_bytes() const override {
+        const std::wstring root = system_drive_root();
+        ULARGE_INTEGER total{};
+        if (root.empty() || !GetDiskFreeSpaceExW(root.c_str(), nullptr, &total, nullptr) ||
+            total.QuadPart == 0) {
+            return std::nullopt;
+        }
+        return total.QuadPart;
+    }
+};
+
+}  // namespace
+
+const HardwareQueries& native_hardware_queries() {
+    static const Win32HardwareQueries queries;
+    return queries;
+}
+
+}  // namespace hmr

@@ -1,0 +1,75 @@
+#include "core/hardware_wording.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace hmr {
+namespace {
+
+TEST(HardwareWording, ReasonsInPlainWordsInAnyCaseUnknownAsTheyStand) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Tpm", "TPM 2.0"},
+        {"TPM", "TPM 2.0"},
+        {"uefisecureboot", "Secure Boot"},
+        {"CpuFms", "Processor not supported"},
+        {"CpuModel", "Processor model not supported"},
+        {"Memory", "Not enough memory"},
+        {"SystemDriveSize", "System drive too small"},
+        {"SystemDriveTooFull", "Not enough free space on the system drive"},
+        {"FutureCheck", "FutureCheck"},
+        {"Tpmx", "Tpmx"},
+    };
+    for (const auto& [token, words] : cases) {
+        EXPECT_EQ(reason_plain_words(token), words) << token;
+    }
+}
+
+TEST(HardwareWording, AppraisalLine) {
+    EXPECT_EQ(windows_assessment_line(std::nullopt), "No Windows 11 compatibility appraisal found");
+    WindowsAssessment assessment{.release = "24H2", .result = WindowsResult::not_ready};
+    EXPECT_EQ(windows_assessment_line(assessment), "Windows 11 24H2: Not ready");
+    assessment.result = WindowsResult::attention;
+    EXPECT_EQ(windows_assessment_line(assessment), "Windows 11 24H2: Needs attention");
+    assessment.result = WindowsResult::ready;
+    EXPECT_EQ(windows_assessment_line(assessment), "Windows 11 24H2: Ready");
+    EXPECT_EQ(windows_result_label(WindowsResult::unknown), "Unknown");
+}
+
+TEST(HardwareWording, CheckLineCarriesValueRequirementAndNote) {
+    HardwareCheck check{.id = "memory",
+                        .status = CheckStatus::fail,
+                        .value = "3.9 GB",
+                        .requirement = "4 GB or more"};
+    EXPECT_EQ(check_line(check), "Memory: Fail \u2014 3.9 GB (needs 4 GB or more)");
+    check = {.id = "secure_boot",
+             .status = CheckStatus::pass,
+             .value = "UEFI, Secure Boot off",
+             .requirement = "UEFI firmware, Secure Boot capable",
+             .note = "turn it on in the firmware settings"};
+    EXPECT_EQ(check_line(check),
+              "Secure Boot: Pass \u2014 UEFI, Secure Boot off (needs UEFI firmware, Secure Boot "
+              "capable); turn it on in the firmware settings");
+    check.status = CheckStatus::unknown;
+    check.id = "future";
+    EXPECT_TRUE(check_line(check).starts_with("future: Unknown \u2014 UEFI")) << check_line(check);
+}
+
+TEST(HardwareWording, NotesOnlyWhereTheyApply) {
+    HardwareReadiness readiness;
+    EXPECT_EQ(overrides_note(readiness), "");
+    EXPECT_NE(processor_model_note(readiness), "");
+    readiness.overrides = {"BypassTPMCheck"};
+    readiness.windows_assessment = WindowsAssessment{};
+    EXPECT_EQ(overrides_note(readiness),
+              "The hardware checks were overridden on this PC, so Windows' own verdict may not "
+              "describe the hardware.");
+    EXPECT_EQ(processor_model_note(readiness), "");
+    EXPECT_EQ(own_checks_note(OwnChecks::made), "");
+    EXPECT_NE(own_checks_note(OwnChecks::not_on_windows), "");
+    EXPECT_NE(own_checks_note(OwnChecks::registry_file),
+              own_checks_note(OwnChecks::not_on_windows));
+}
+
+}  // namespace
+}  // namespace hmr

@@ -1,0 +1,251 @@
+#include "core/own_hardware_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "core/hardware_readiness.h"
+#include "core/windows_appraisal.h"
+#include "support/fake_hardware_queries.h"
+#include "support/fake_system_queries.h"
+
+namespace hmr {
+namespace {
+
+using testing::FakeHardwareQueries;
+using testing::FakeSystemQueries;
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+// A UEFI PC with Secure Boot on, TPM 2.0, 8 logical processors at 1.8 GHz, 16 GB, 238 GB.
+FakeSystemQueries capable_pc() {
+    FakeSystemQueries system = testing::windows10_pro_22h2();
+    system.keys[kSecureBootStateKey]["UEFISecureBootEnabled"] = "1";
+    system.keys[kCentralProcessorKey] = {
+        {"ProcessorNameString", "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz"}, {"~MHz", "1800"}};
+    return system;
+}
+
+struct CheckCase {
+    const char* name;
+    std::function<void(FakeSystemQueries&, FakeHardwareQueries&)> change;
+    const char* id;
+    CheckStatus status;
+    std::string value;
+    std::string note = {};
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnCheckBranches : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(OwnCheckBranches, MeasureAndJudge) {
+    FakeSystemQueries system = capable_pc();
+    FakeHardwareQueries hardware;
+    GetParam().change(system, hardware);
+    const std::vector<HardwareCheck> checks = evaluate_own_checks(system, hardware);
+    const auto check = std::find_if(checks.begin(), checks.end(),
+                                    [](const HardwareCheck& c) { return c.id == GetParam().id; });
+    ASSERT_NE(check, checks.end());
+    EXPECT_EQ(check->status, GetParam().status);
+    EXPECT_EQ(check->value, GetParam().value);
+    EXPECT_EQ(check->note, GetParam().note);
+}
+
+void secure_boot(FakeSystemQueries& s, const char* state) {
+    s.keys[kSecureBootStateKey]["UEFISecureBootEnabled"] = state;
+}
+void no_secure_boot_state(FakeSystemQueries& s) {
+    s.keys.erase(kSecureBootStateKey);
+}
+void processor_value(FakeSystemQueries& s, const char* name, const char* value) {
+    s.keys[kCentralProcessorKey][name] = value;
+}
+
+constexpr CheckStatus kPass = CheckStatus::pass;
+constexpr CheckStatus kFail = CheckStatus::fail;
+constexpr CheckStatus kUnknown = CheckStatus::unknown;
+constexpr const char* kI5 = "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz";
+
+INSTANTIATE_TEST_SUITE_P(
+    Branches, OwnCheckBranches,
+    ::testing::Values(
+        CheckCase{"Tpm20", [](auto&, auto&) {}, "tpm", kPass, "TPM 2.0"},
+        CheckCase{"Tpm12",
+                  [](auto&, auto& h) { h.tpm_fact = {TpmPresence::version_1_2, 0}; }, "tpm",
+                  kFail, "TPM 1.2"},
+        CheckCase{"NoTpm", [](auto&, auto& h) { h.tpm_fact = {TpmPresence::none, 0}; }, "tpm",
+                  kFail, "No TPM"},
+        CheckCase{"TpmServiceError",
+                  [](auto&, auto& h) { h.tpm_fact = {TpmPresence::unknown, 0x80284008}; }, "tpm",
+                  kUnknown, "Unknown (TPM service error 0x80284008)"},
+        CheckCase{"TpmNotAskable", [](auto&, auto& h) { h.tpm_fact = {TpmPresence::unknown, 0}; },
+                  "tpm", kUnknown, "Unknown"},
+
+        CheckCase{"UefiSecureBootOn", [](auto&, auto&) {}, "secure_boot", kPass,
+                  "UEFI, Secure Boot on"},
+        CheckCase{"UefiSecureBootOffIsFixable", [](auto& s, auto&) { secure_boot(s, "0"); },
+                  "secure_boot", kPass, "UEFI, Secure Boot off",
+                  "turn it on in the firmware settings"},
+        CheckCase{"UefiStateMissing", [](auto& s, auto&) { no_secure_boot_state(s); },
+                  "secure_boot", kUnknown, "UEFI, Secure Boot state not reported"},
+        CheckCase{"UefiStateOdd", [](auto& s, auto&) { secure_boot(s, "2"); }, "secure_boot",
+                  kUnknown, "UEFI, Secure Boot state not reported"},
+        CheckCase{"LegacyBiosFailsWhateverTheState",
+                  [](auto&, auto& h) { h.firmware_type = FirmwareType::bios; }, "secure_boot",
+                  kFail, "Legacy BIOS"},
+        CheckCase{"FirmwareUnknownSecureBootOn",
+                  [](auto&, auto& h) { h.firmware_type = FirmwareType::unknown; }, "secure_boot",
+                  kPass, "Secure Boot on"},
+        CheckCase{"FirmwareUnknownSecureBootOff",
+                  [](auto& s, auto& h) {
+                      h.firmware_type = FirmwareType::unknown;
+                      secure_boot(s, "0");
+                  },
+                  "secure_boot", kUnknown, "Secure Boot off, firmware type unknown"},
+        CheckCase{"NothingKnownOfFirmware",
+                  [](auto& s, auto& h) {
+                      h.firmware_type = FirmwareType::unknown;
+                      no_secure_boot_state(s);
+                  },
+                  "secure_boot", kUnknown, "Unknown"},
+
+        CheckCase{"CapableProcessor", [](auto&, auto&) {}, "processor", kPass,
+                  std::string(kI5) + ", 8 logical processors, 1.8 GHz"},
+        CheckCase{"PaddedNameAndOddSpeed",
+                  [](auto& s, auto&) {
+                      processor_value(s, "ProcessorNameString", "   AMD  Ryzen 5\t3600  ");
+                      processor_value(s, "~MHz", "1992");
+                  },
+                  "processor", kPass, "AMD Ryzen 5 3600, 8 logical processors, 1.99 GHz"},
+        CheckCase{"OneLogicalProcessor", [](auto&, auto& h) { h.processors = 1; }, "processor",
+                  kFail, std::string(kI5) + ", 1 logical processor, 1.8 GHz"},
+        CheckCase{"SlowerThan1GHz", [](auto& s, auto&) { processor_value(s, "~MHz", "999"); },
+                  "processor", kFail, std::string(kI5) + ", 8 logical processors, 999 MHz"},
+        CheckCase{"Exactly1GHz", [](auto& s, auto&) { processor_value(s, "~MHz", "1000"); },
+                  "processor", kPass, std::string(kI5) + ", 8 logical processors, 1 GHz"},
+        CheckCase{"ThirtyTwoBit", [](auto& s, auto&) { s.architecture = "x86"; }, "processor",
+                  kFail,
+                  std::string(kI5) + ", x86 (not x64 or ARM64), 8 logical processors, 1.8 GHz"},
+        CheckCase{"Arm64", [](auto& s, auto&) { s.architecture = "ARM64"; }, "processor", kPass,
+                  std::string(kI5) + ", 8 logical processors, 1.8 GHz"},
+        CheckCase{"ArchitectureUnknown", [](auto& s, auto&) { s.architecture = ""; },
+                  "processor", kUnknown,
+                  std::string(kI5) + ", architecture unknown, 8 logical processors, 1.8 GHz"},
+        CheckCase{"UnfamiliarArchitecture", [](auto& s, auto&) { s.architecture = "MIPS"; },
+                  "processor", kUnknown,
+                  std::string(kI5) + ", MIPS, 8 logical processors, 1.8 GHz"},
+        CheckCase{"SpeedMissing",
+                  [](auto& s, auto&) { s.keys[kCentralProcessorKey].erase("~MHz"); },
+                  "processor", kUnknown, std::string(kI5) + ", 8 logical processors"},
+        CheckCase{"OneProcessorFailsEvenWithoutSpeed",
+                  [](auto& s, auto& h) {
+                      s.keys.erase(kCentralProcessorKey);
+                      h.processors = 1;
+                  },
+                  "processor", kFail, "1 logical processor"},
+        CheckCase{"NothingKnownOfTheProcessor",
+                  [](auto& s, auto& h) {
+                      s.keys.erase(kCentralProcessorKey);
+                      h.processors = 0;
+                  },
+                  "processor", kUnknown, "Unknown"},
+
+        CheckCase{"BothInstructions", [](auto&, auto&) {}, "instructions", kPass,
+                  "POPCNT yes, SSE4.2 yes"},
+        CheckCase{"NoPopcnt",
+                  [](auto&, auto& h) { h.instruction_support = InstructionSupport{false, true}; },
+                  "instructions", kFail, "POPCNT no, SSE4.2 yes"},
+        CheckCase{"NoSse42",
+                  [](auto&, auto& h) { h.instruction_support = InstructionSupport{true, false}; },
+                  "instructions", kFail, "POPCNT yes, SSE4.2 no"},
+        CheckCase{"InstructionsNotAskable",
+                  [](auto&, auto& h) { h.instruction_support = std::nullopt; }, "instructions",
+                  kUnknown, "Not checked on this processor"},
+
+        CheckCase{"Memory16GB", [](auto&, auto&) {}, "memory", kPass, "16 GB"},
+        CheckCase{"MemoryExactly4GB", [](auto&, auto& h) { h.memory_bytes = 4 * kGiB; },
+                  "memory", kPass, "4 GB"},
+        CheckCase{"MemoryJustUnder4GB", [](auto&, auto& h) { h.memory_bytes = 4 * kGiB - 1; },
+                  "memory", kFail, "3.9 GB"},
+        CheckCase{"MemoryUnknown", [](auto&, auto& h) { h.memory_bytes = std::nullopt; },
+                  "memory", kUnknown, "Unknown"},
+
+        CheckCase{"Storage238GB", [](auto&, auto&) {}, "storage", kPass, "238 GB"},
+        CheckCase{"StorageExactly64GB", [](auto&, auto& h) { h.drive_bytes = 64 * kGiB; },
+                  "storage", kPass, "64 GB"},
+        CheckCase{"StorageJustUnder64GB", [](auto&, auto& h) { h.drive_bytes = 64 * kGiB - 1; },
+                  "storage", kFail, "63 GB"},
+        CheckCase{"StorageUnknown", [](auto&, auto& h) { h.drive_bytes = std::nullopt; },
+                  "storage", kUnknown, "Unknown"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OwnCheckList, SixChecksInTheirOrderWithTheirRequirements) {
+    const FakeSystemQueries system = capable_pc();
+    const std::vector<HardwareCheck> checks = evaluate_own_checks(system, FakeHardwareQueries{});
+    std::vector<std::pair<std::string, std::string>> ids_and_requirements;
+    for (const HardwareCheck& check : checks) {
+        ids_and_requirements.emplace_back(check.id, check.requirement);
+        EXPECT_EQ(check.status, CheckStatus::pass) << check.id;
+    }
+    EXPECT_EQ(ids_and_requirements,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"tpm", "TPM 2.0"},
+                  {"secure_boot", "UEFI firmware, Secure Boot capable"},
+                  {"processor", "64-bit, 2 or more logical processors, 1 GHz or faster"},
+                  {"instructions", "POPCNT and SSE4.2, needed from Windows 11 24H2 on"},
+                  {"memory", "4 GB or more"},
+                  {"storage", "64 GB or more on the system drive"}}));
+}
+
+TEST(OwnCheckList, HostileProcessorNameIsBounded) {
+    FakeSystemQueries system = capable_pc();
+    processor_value(system, "ProcessorNameString", std::string(100000, 'X').c_str());
+    const HardwareCheck processor = evaluate_own_checks(system, FakeHardwareQueries{})[2];
+    EXPECT_EQ(processor.value, std::string(kMaxProcessorNameCharacters, 'X') +
+                                   "\u2026, 8 logical processors, 1.8 GHz");
+}
+
+TEST(GigabytesLabel, RoundsDownWithOneDecimalBelowTen) {
+    EXPECT_EQ(gigabytes_label(0), "0 GB");
+    EXPECT_EQ(gigabytes_label(kGiB / 2), "0.5 GB");
+    EXPECT_EQ(gigabytes_label(8 * kGiB - 1), "7.9 GB");
+    EXPECT_EQ(gigabytes_label(10 * kGiB - 1), "9.9 GB");
+    EXPECT_EQ(gigabytes_label(10 * kGiB), "10 GB");
+    EXPECT_EQ(gigabytes_label(256000000000), "238 GB");
+    EXPECT_EQ(gigabytes_label(UINT64_MAX), "17179869183 GB");
+}
+
+TEST(AssessHardware, ThisPcMakesTheChecksWhereTheHardwareCanBeAsked) {
+    FakeSystemQueries system = capable_pc();
+    system.keys[std::string(kUpgradeIndicatorsKey) + "\\GE24H2"]["UpgEx"] = "Green";
+    system.keys[kMoSetupKey]["AllowUpgradesWithUnsupportedTPMOrCPU"] = "1";
+    FakeHardwareQueries hardware;
+
+    const HardwareReadiness on_windows = assess_hardware(system, hardware);
+    EXPECT_EQ(on_windows.own_checks, OwnChecks::made);
+    EXPECT_EQ(on_windows.checks, evaluate_own_checks(system, hardware));
+    ASSERT_TRUE(on_windows.windows_assessment);
+    EXPECT_EQ(on_windows.windows_assessment->result, WindowsResult::ready);
+    EXPECT_EQ(on_windows.overrides,
+              std::vector<std::string>{"AllowUpgradesWithUnsupportedTPMOrCPU"});
+
+    hardware.is_available = false;
+    const HardwareReadiness elsewhere = assess_hardware(system, hardware);
+    EXPECT_EQ(elsewhere.own_checks, OwnChecks::not_on_windows);
+    EXPECT_TRUE(elsewhere.checks.empty());
+    EXPECT_EQ(elsewhere.windows_assessment, on_windows.windows_assessment);
+
+    const HardwareReadiness exported = assess_exported_hardware(system);
+    EXPECT_EQ(exported.own_checks, OwnChecks::registry_file);
+    EXPECT_TRUE(exported.checks.empty());
+    EXPECT_EQ(exported.windows_assessment, on_windows.windows_assessment);
+    EXPECT_EQ(exported.overrides, on_windows.overrides);
+}
+
+}  // namespace
+}  // namespace hmr

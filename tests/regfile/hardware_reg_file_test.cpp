@@ -1,0 +1,132 @@
+// Windows' appraisal travels inside an exported CurrentVersion key: read from the file it must
+// read as on the PC itself, and the own checks are never made from a file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/hardware_readiness.h"
+#include "core/windows_appraisal.h"
+#include "platform/registry_value.h"
+#include "regfile/reg_file_parser.h"
+#include "regfile/reg_file_system.h"
+#include "regfile_test_support.h"
+#include "support/fake_system_queries.h"
+
+namespace hmr {
+namespace {
+
+using testing::TempDir;
+using testing::utf16le_file;
+
+constexpr std::string_view kIndicators =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\"
+    "TargetVersionUpgradeExperienceIndicators";
+
+std::string hex_bytes(const std::vector<std::uint8_t>& bytes) {
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        text += (text.empty() ? "" : ",") + std::string(pair);
+    }
+    return text;
+}
+
+// REG_MULTI_SZ as reg export writes it: hex(7): UTF-16LE strings, each NUL-terminated, then NUL.
+std::string multi_string(const std::vector<std::string>& strings) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::string& text : strings) {
+        for (const char c : text) {
+            bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c), 0});
+        }
+        bytes.insert(bytes.end(), {0, 0});
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return "hex(7):" + hex_bytes(bytes);
+}
+
+std::string qword(std::uint64_t number) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 8; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
+    }
+    return "hex(b):" + hex_bytes(bytes);
+}
+
+// An export of a Windows 10 Pro PC whose appraisal says GE24H2 is blocked.
+std::string exported_pc() {
+    return std::string(testing::kVersion5) + std::string(testing::kCurrentVersionLine) +
+           "\"ProductName\"=\"Windows 10 Pro\"\r\n\"CurrentBuildNumber\"=\"19045\"\r\n\r\n" +
+           std::string(kIndicators) + "]\r\n\r\n" + std::string(kIndicators) +
+           "\\21H2]\r\n\"UpgEx\"=\"Green\"\r\n\r\n" + std::string(kIndicators) +
+           "\\NI23H2]\r\n\"UpgEx\"=\"Green\"\r\n\r\n" + std::string(kIndicators) +
+           "\\GE24H2]\r\n\"upgex\"=\"Red\"\r\n\"RedReason\"=" + multi_string({"Tpm", "CpuFms"}) +
+           "\r\n\"GatedBlockId\"=\"None\"\r\n\"Timestamp\"=" + qword(133601526121234567) +
+           "\r\n\r\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\"
+           "HwReqChk]\r\n\"HwReqChkVars\"=" +
+           multi_string({"SQ_TpmVersion=2"}) + "\r\n";
+}
+
+TEST(HardwareFromRegFile, ReadsAsTheSamePcWouldWithoutOwnChecks) {
+    const TempDir dir;
+    const RegFileSystem system = load_reg_file(dir.write("pc42.reg", utf16le_file(exported_pc())));
+    const HardwareReadiness readiness = assess_exported_hardware(system);
+
+    // The same PC as a made-up machine, its values as the registry holds them.
+    testing::FakeSystemQueries same_pc;
+    const std::string ge24h2 = std::string(kUpgradeIndicatorsKey) + "\\GE24H2";
+    same_pc.keys[std::string(kUpgradeIndicatorsKey) + "\\21H2"]["UpgEx"] = "Green";
+    same_pc.keys[std::string(kUpgradeIndicatorsKey) + "\\NI23H2"]["UpgEx"] = "Green";
+    same_pc.keys[ge24h2] = {
+        {"UpgEx", "Red"}, {"GatedBlockId", "None"}, {"Timestamp", "133601526121234567"}};
+    same_pc.multi_strings[ge24h2]["RedReason"] = {"Tpm", "CpuFms"};
+    same_pc.multi_strings[kHardwareCheckVarsKey]["HwReqChkVars"] = {"SQ_TpmVersion=2"};
+
+    ASSERT_TRUE(readiness.windows_assessment);
+    EXPECT_EQ(readiness.windows_assessment, read_windows_assessment(same_pc));
+    EXPECT_EQ(readiness.windows_assessment->reasons, (std::vector<std::string>{"Tpm", "CpuFms"}));
+    EXPECT_EQ(readiness.windows_assessment->assessed_at, "2024-05-14T09:30:12Z");
+    EXPECT_EQ(readiness.overrides, std::vector<std::string>{"HwReqChkVars"});
+    EXPECT_TRUE(readiness.checks.empty());
+    EXPECT_EQ(readiness.own_checks, OwnChecks::registry_file);
+}
+
+TEST(HardwareFromRegFile, SubkeysAreListedOnceInNameOrder) {
+    std::string text =
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n[HKEY_LOCAL_MACHINE\\A\\b]\n"
+        "[HKEY_LOCAL_MACHINE\\A\\B\\deeper]\n[HKEY_LOCAL_MACHINE\\A\\only\\deeper]\n"
+        "[HKEY_LOCAL_MACHINE\\A B\\not]\n[HKEY_LOCAL_MACHINE\\AB\\not]\n"
+        "[HKEY_LOCAL_MACHINE\\a\\C]\n\"x\"=\"1\"\n\"Y\"=dword:00000001\n";
+    for (int i = 0; i < 300; ++i) {
+        text += "[HKEY_LOCAL_MACHINE\\Many\\k" + std::to_string(1000 + i) + "]\n";
+    }
+    const RegFileSystem system(parse_reg_file(testing::bytes_of(text)));
+    EXPECT_EQ(system.registry_subkeys("A"), (std::vector<std::string>{"b", "C", "only"}));
+    EXPECT_EQ(system.registry_subkeys("A\\C"), std::vector<std::string>{});
+    EXPECT_EQ(system.registry_subkeys("Missing"), std::vector<std::string>{});
+    EXPECT_EQ(system.registry_subkeys("Many").size(), kMaxRegistryNames);
+    EXPECT_EQ(system.registry_value_names("a\\c"), (std::vector<std::string>{"x", "Y"}));
+}
+
+TEST(HardwareFromRegFile, StringsOfAValueAndTheirBound) {
+    const std::string big(kMaxRegistryStringsBytes / 2, 'a');
+    const RegFileSystem system(parse_reg_file(testing::bytes_of(
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"multi\"=" + multi_string({"x", "y"}) +
+        "\n\"text\"=\"t\"\n\"number\"=dword:00000002\n\"binary\"=hex:01\n\"big\"=" +
+        multi_string({big}) + "\n")));
+    using Strings = std::vector<std::string>;
+    EXPECT_EQ(system.read_registry_strings("K", "MULTI"), (Strings{"x", "y"}));
+    EXPECT_EQ(system.read_registry_strings("K", "text"), Strings{"t"});
+    EXPECT_EQ(system.read_registry_strings("K", "number"), Strings{"2"});
+    EXPECT_EQ(system.read_registry_strings("K", "binary"), std::nullopt);
+    EXPECT_EQ(system.read_registry_strings("K", "big"), std::nullopt);
+    EXPECT_EQ(system.read_registry_strings("K", "missing"), std::nullopt);
+    // A single read still treats a multi-string as unreadable.
+    EXPECT_EQ(system.read_registry_value("K", "multi"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace hmr
