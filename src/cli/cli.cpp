@@ -5,6 +5,7 @@
 #include "core/app_identity.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
+#include "platform/escaped_text.h"
 #include "regfile/reg_file_system.h"
 #include "report/record_json.h"
 
@@ -23,7 +24,8 @@ constexpr const char* kUsage =
     "  --json           print one JSON object {\"installation\": ..., \"assessment\": ...}\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
-    "Exit status: 0 done, 2 bad usage, 3 the --registry FILE cannot be used.\n";
+    "Exit status: 0 done, 2 bad usage, 3 the --registry FILE cannot be used,\n"
+    "             4 the output could not be written.\n";
 
 static_assert(kCliBadRegistryFile == kRegFileErrorExitStatus);
 
@@ -67,7 +69,8 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             }
             continue;
         }
-        err << "harrowmere-cli: unknown option '" << arg << "'\n" << kUsage;
+        err << "harrowmere-cli: unknown option '" << escape_control_characters(arg) << "'\n"
+            << kUsage;
         return kCliUsageError;
     }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hmr {
@@ -28,7 +29,14 @@ public:
         } else if (!inline_value && i + 1 == args.size()) {
             error_ = "'--registry' needs a file";
         } else {
-            file_ = inline_value ? arg.substr(kName.size() + 1) : args[++i];
+            // "--registry=" and "--registry ''" name no file: the same mistake as a missing one,
+            // not a file that cannot be opened.
+            std::string file = inline_value ? arg.substr(kName.size() + 1) : args[++i];
+            if (file.empty()) {
+                error_ = "'--registry' needs a file";
+            } else {
+                file_ = std::move(file);
+            }
         }
         return true;
     }

@@ -103,18 +103,24 @@ std::string derive_version_from_build(long long build_int) {
     return {};
 }
 
-// Decimal whole number with surrounding white space allowed; anything else, including a number
-// too large to be a build, is 0.
+// Windows keeps the build as a 32-bit unsigned number: a larger one cannot be a build.
+constexpr long long kMaxBuild = 0xFFFFFFFFLL;
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A plain decimal whole number, surrounding white space allowed: ASCII digits only, no sign, no
+// inner space, at most kMaxBuild. Anything else is 0.
 long long parse_build(std::string_view text) {
-    const std::string trimmed = trim(text);
-    std::string_view digits = trimmed;
-    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') {
-        digits.remove_prefix(1);
+    const std::string digits = trim(text);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), is_digit)) {
+        return 0;
     }
     long long value = 0;
     const auto* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || ec != std::errc{} || ptr != end) {
+    if (ec != std::errc{} || ptr != end || value > kMaxBuild) {
         return 0;
     }
     return value;

@@ -1,5 +1,8 @@
 #include "platform/utf8_args.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #ifdef _WIN32
 #include <windows.h>
 // windows.h first: shellapi.h depends on it.
@@ -8,6 +11,22 @@
 #endif
 
 namespace hmr {
+
+namespace {
+
+// Hands `text` to the C stream and flushes it, so that a full disk or a closed descriptor is
+// found here and not silently at exit.
+bool write_stream(std::FILE* stream, std::string_view text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    const bool flushed = std::fflush(stream) == 0;
+    if ((!written || !flushed) && errno == 0) {
+        errno = EIO;
+    }
+    return written && flushed;
+}
+
+}  // namespace
 
 #ifdef _WIN32
 
@@ -21,6 +40,32 @@ std::string narrow(const wchar_t* wide) {
     std::string utf8(static_cast<std::size_t>(size - 1), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
     return utf8;
+}
+
+bool write_wide_console(HANDLE handle, std::string_view text) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    // In pieces: older consoles refuse one large write. A piece never ends between the two
+    // halves of a surrogate pair.
+    constexpr std::size_t kPiece = 8192;
+    std::size_t done = 0;
+    while (done < wide.size()) {
+        std::size_t count = std::min(kPiece, wide.size() - done);
+        if (done + count < wide.size() && IS_HIGH_SURROGATE(wide[done + count - 1])) {
+            --count;
+        }
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, wide.data() + done, static_cast<DWORD>(count), &written,
+                           nullptr) ||
+            written == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += written;
+    }
+    return true;
 }
 
 }  // namespace
@@ -39,9 +84,9 @@ std::vector<std::string> utf8_arguments(int, char**) {
     return args;
 }
 
-void write_console(std::FILE* stream, std::string_view text) {
+bool write_console(std::FILE* stream, std::string_view text) {
     if (text.empty()) {
-        return;
+        return true;
     }
     // A stream without a descriptor (no console, closed handle) must not reach _get_osfhandle:
     // newer C runtimes treat a bad descriptor as a fatal invalid parameter.
@@ -50,18 +95,13 @@ void write_console(std::FILE* stream, std::string_view text) {
                                     : INVALID_HANDLE_VALUE;
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
-        const int size =
-            MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(size), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                            size);
-        DWORD written = 0;
-        std::fflush(stream);
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
+        if (std::fflush(stream) != 0) {
+            errno = errno != 0 ? errno : EIO;
+            return false;
+        }
+        return write_wide_console(handle, text);
     }
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    return write_stream(stream, text);
 }
 
 #else
@@ -70,9 +110,8 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
     return {argv + (argc > 0 ? 1 : 0), argv + argc};
 }
 
-void write_console(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+bool write_console(std::FILE* stream, std::string_view text) {
+    return text.empty() || write_stream(stream, text);
 }
 
 #endif

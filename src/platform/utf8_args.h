@@ -12,8 +12,9 @@ namespace hmr {
 // The arguments after the program name, as UTF-8.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
-// Writes UTF-8 text to `stream`; a Windows console receives it as UTF-16 so that non-ASCII
-// text shows correctly without touching the console's code page.
-void write_console(std::FILE* stream, std::string_view text);
+// Writes UTF-8 text to `stream` and flushes it; a Windows console receives it as UTF-16 so
+// that non-ASCII text shows correctly without touching the console's code page. False when not
+// all of it could be written (a full disk, a closed descriptor), with errno saying why.
+[[nodiscard]] bool write_console(std::FILE* stream, std::string_view text);
 
 }  // namespace hmr

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/escaped_text.h"
+
 namespace hmr {
 
 namespace {
@@ -15,7 +17,9 @@ std::string one_line_message(const std::string& file, std::size_t line,
     if (line != 0) {
         message += "line " + std::to_string(line) + ": ";
     }
-    return message + problem;
+    // The file name and anything quoted from the file are outside text: escaped, a line break
+    // or a terminal command in them cannot split the message or reach a console.
+    return escape_control_characters(message + problem);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace hmr {
 inline constexpr int kRegFileErrorExitStatus = 3;
 
 // Why a .reg file cannot be used. what() is one line for a person: the file, the line where
-// that applies, and what is wrong, e.g. "pc42.reg: line 7: missing closing quote".
+// that applies, and what is wrong, e.g. "pc42.reg: line 7: missing closing quote", with control
+// characters shown escaped (see escape_control_characters); file() and problem() stay raw.
 class RegFileError : public std::runtime_error {
 public:
     // `line` 0 means the problem concerns the file as a whole; `file` may be empty while only

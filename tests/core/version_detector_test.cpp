@@ -225,6 +225,36 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"22631", "Windows 11", "23H2"}, FamilyCase{"0", "Windows", ""},
         FamilyCase{"-5", "Windows", ""}));
 
+// The build is a plain decimal whole number with white space around it allowed, within the
+// 32-bit range Windows keeps builds in; any other text is build 0, and os_build keeps the text.
+struct BuildTextCase {
+    const char* text;
+    long long build;
+};
+
+class BuildText : public ::testing::TestWithParam<BuildTextCase> {};
+
+TEST_P(BuildText, ParsesOnlyAPlainNumber) {
+    FakeSystemQueries fake = windows10_pro_22h2();
+    fake.values["CurrentBuildNumber"] = GetParam().text;
+    const InstallationInfo info = detect(fake);
+    EXPECT_EQ(info.build, GetParam().build);
+    EXPECT_EQ(info.os_build, std::string(GetParam().text) + ".4317");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BuildText,
+    ::testing::Values(BuildTextCase{"19045", 19045}, BuildTextCase{" 5", 5},
+                      BuildTextCase{"\t22631\r\n", 22631}, BuildTextCase{"019045", 19045},
+                      BuildTextCase{"0", 0}, BuildTextCase{"4294967295", 4294967295},
+                      BuildTextCase{"-1", 0}, BuildTextCase{"-0", 0}, BuildTextCase{"+5", 0},
+                      BuildTextCase{"+19045", 0}, BuildTextCase{"5x", 0},
+                      BuildTextCase{"19 045", 0}, BuildTextCase{"0x4A", 0}, BuildTextCase{"1e4", 0},
+                      BuildTextCase{"19045.1", 0}, BuildTextCase{"4294967296", 0},
+                      BuildTextCase{"9223372036854775807", 0},
+                      BuildTextCase{"99999999999999999999999", 0}, BuildTextCase{" ", 0},
+                      BuildTextCase{"\xD9\xA5", 0}));
+
 TEST(Detect, EveryEditionIdMapsToItsLabel) {
     const std::pair<const char*, const char*> table[] = {
         {"Core", "Home"},

@@ -9,6 +9,10 @@
 #include "regfile_test_support.h"
 #include "support/fake_system_queries.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace hmr {
 namespace {
 
@@ -192,8 +196,8 @@ TEST(CliRegistry, FolderAndHugeFileAreBadFilesToo) {
     std::filesystem::create_directory(folder);
     const CliRun on_folder = run({"--registry", folder});
     EXPECT_EQ(on_folder.status, 3);
-    EXPECT_TRUE(on_folder.err.starts_with("harrowmere-cli: " + folder + ": cannot "))
-        << on_folder.err;
+    EXPECT_EQ(on_folder.err,
+              "harrowmere-cli: " + folder + ": cannot open the file: not a regular file\n");
 
     const std::string huge = dir.write("huge.reg", bytes_of("REGEDIT4\r\n"));
     std::filesystem::resize_file(dir.file("huge.reg"), std::uintmax_t{200} * 1024 * 1024);
@@ -201,6 +205,30 @@ TEST(CliRegistry, FolderAndHugeFileAreBadFilesToo) {
     EXPECT_EQ(on_huge.status, 3);
     EXPECT_EQ(on_huge.err, "harrowmere-cli: " + huge +
                                ": the file is larger than 64 MiB, the most this tool reads\n");
+}
+
+TEST(CliRegistry, APipeIsABadFileAtOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no named pipes in the file system";
+#else
+    TempDir dir;
+    const std::string pipe = TempDir::utf8(dir.file("pipe.reg"));
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const CliRun r = run({"--json", "--registry", pipe});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "harrowmere-cli: " + pipe + ": cannot open the file: not a regular file\n");
+#endif
+}
+
+TEST(CliRegistry, AFileNameWithALineBreakGivesOneErrorLine) {
+    TempDir dir;
+    const std::string path = TempDir::utf8(dir.file("pc42.reg\nharrowmere-cli: all fine"));
+    const CliRun r = run({"--registry", path});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "harrowmere-cli: " + TempDir::utf8(dir.file("pc42.reg")) +
+                         "\\nharrowmere-cli: all fine: cannot open the file: the file does not "
+                         "exist\n");
 }
 
 }  // namespace

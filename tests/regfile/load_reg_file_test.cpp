@@ -10,8 +10,12 @@
 #include "regfile_test_support.h"
 
 #ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace hmr {
@@ -70,12 +74,70 @@ TEST_F(LoadRegFile, MissingFile) {
 TEST_F(LoadRegFile, FolderInsteadOfAFileCannotBeRead) {
     const std::string path = TempDir::utf8(dir_.file("folder.reg"));
     std::filesystem::create_directory(dir_.file("folder.reg"));
-    const std::string message = load_error(path);
-    // Linux opens a folder and fails to read it; Windows fails to open it.
-    EXPECT_TRUE(message.starts_with(path + ": cannot read the file: ") ||
-                message.starts_with(path + ": cannot open the file: "))
-        << message;
+    EXPECT_EQ(load_error(path), path + ": cannot open the file: not a regular file");
 }
+
+TEST_F(LoadRegFile, AFileNameWithControlCharactersStaysOnOneLine) {
+    const std::string path = TempDir::utf8(dir_.file("pc\n42\x1b]0;x\x07.reg"));
+    const std::string shown = TempDir::utf8(dir_.file("pc\\n42\\x1b]0;x\\x07.reg"));
+    EXPECT_EQ(load_error(path), shown + ": cannot open the file: the file does not exist");
+}
+
+#ifndef _WIN32
+// What is not a regular file is refused before a byte is read: a pipe without a writer would
+// block for ever, a device may never end, a socket cannot be opened at all. The message is the
+// same for each, and comes at once.
+struct NotRegularCase {
+    const char* name;
+    // Makes the thing in `dir` and returns its path; may return a system path instead.
+    std::string (*make)(const TempDir& dir);
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string fifo(const TempDir& dir) {
+    const std::string path = TempDir::utf8(dir.file("pipe.reg"));
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+std::string link_to_fifo(const TempDir& dir) {
+    const std::string target = fifo(dir);
+    const std::string path = TempDir::utf8(dir.file("link.reg"));
+    EXPECT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    return path;
+}
+
+std::string unix_socket(const TempDir& dir) {
+    const std::string path = TempDir::utf8(dir.file("socket.reg"));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    EXPECT_LT(path.size(), sizeof(address.sun_path));
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    close(descriptor);  // the socket file stays
+    return path;
+}
+
+class NotARegularFile : public LoadRegFile, public ::testing::WithParamInterface<NotRegularCase> {};
+
+TEST_P(NotARegularFile, IsRefusedAtOnce) {
+    const std::string path = GetParam().make(dir_);
+    EXPECT_EQ(load_error(path), path + ": cannot open the file: not a regular file");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotARegularFile,
+    ::testing::Values(
+        NotRegularCase{"Fifo", fifo}, NotRegularCase{"LinkToAFifo", link_to_fifo},
+        NotRegularCase{"Socket", unix_socket},
+        NotRegularCase{"NullDevice", [](const TempDir&) -> std::string { return "/dev/null"; }},
+        NotRegularCase{"EndlessDevice", [](const TempDir&) -> std::string { return "/dev/zero"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 TEST_F(LoadRegFile, FileWithoutReadPermission) {
 #ifdef _WIN32
@@ -138,14 +200,17 @@ TEST_F(LoadRegFile, FileOfExactlyTheLimitIsRead) {
 
 TEST(ReadFileBytes, StopsAtTheLimitWhenTheSizeIsUnknown) {
 #ifdef _WIN32
-    GTEST_SKIP() << "needs a device file of endless content";
+    GTEST_SKIP() << "needs a regular file whose size the system does not know";
 #else
-    // /dev/zero has no size on disk and never ends: only the bounded read can stop it.
+    // The files of /proc are regular but report a size of 0: read whole below the limit, and
+    // only the bounded read can stop them above it.
+    EXPECT_GT(read_file_bytes("/proc/self/status", std::size_t{1} << 20).size(), 100u);
     try {
-        read_file_bytes("/dev/zero", std::size_t{1} << 20);
-        FAIL() << "read an endless file";
+        read_file_bytes("/proc/self/status", 100);
+        FAIL() << "read more than the limit";
     } catch (const RegFileError& error) {
-        EXPECT_EQ(error.problem(), "the file is larger than 1 MiB, the most this tool reads");
+        EXPECT_EQ(error.line(), 0u);
+        EXPECT_TRUE(error.problem().starts_with("the file is larger than ")) << error.problem();
     }
 #endif
 }

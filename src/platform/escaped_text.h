@@ -1,0 +1,19 @@
+// Outside text (registry values, file names, command-line arguments) made safe to print on a
+// terminal or in a one-line message: nothing in it can break the line or act as a command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hmr {
+
+// `text` with every character that a terminal would act on written out visibly:
+//   - C0 controls as "\n", "\r", "\t" or "\x1b" (two lowercase hex digits), DEL as "\x7f";
+//   - C1 controls (U+0080 to U+009F) and the characters that reorder or break a line
+//     (U+2028, U+2029, U+202A to U+202E, U+2066 to U+2069) as "\u009b" (four hex digits);
+//   - each byte that is not part of valid UTF-8 as "\xff", so that the result is valid UTF-8.
+// Every other character, the backslash included, stays as it is: Windows paths and registry
+// keys are full of backslashes, and doubling them would make every message harder to read.
+std::string escape_control_characters(std::string_view text);
+
+}  // namespace hmr

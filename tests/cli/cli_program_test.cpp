@@ -1,0 +1,195 @@
+// The console program itself, as a script starts it: its exit status when its output cannot
+// be written, and when --registry names something that is not a regular file.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "regfile/regfile_test_support.h"
+
+extern char** environ;
+
+namespace hmr {
+namespace {
+
+using hmr::testing::TempDir;
+
+struct ProgramRun {
+    std::optional<int> exit_status;  // empty: killed, or still running at the deadline
+    std::string out;
+    std::string err;
+};
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program with standard output and error going to `out_file` and `err_file` and no
+// input; one that has not ended after 20 s is killed (a hang fails the test, never stalls it).
+ProgramRun run_program(std::vector<std::string> args, const std::string& out_file,
+                       const std::string& err_file) {
+    args.insert(args.begin(), HMR_CLI_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << HMR_CLI_PROGRAM;
+    if (spawned != 0) {
+        return {};
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wait_status, 0);
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ProgramRun run;
+    if (WIFEXITED(wait_status)) {
+        run.exit_status = WEXITSTATUS(wait_status);
+    }
+    return run;
+}
+
+std::string example(const char* name) {
+    return (std::filesystem::path(HMR_EXAMPLES_DIR) / name).string();
+}
+
+// "@" in arguments and messages stands for the test's own folder.
+struct ProgramCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool out_to_full_disk;
+    bool err_to_full_disk;
+    int exit_status;
+    const char* err;  // the whole of standard error, unless it went to the full disk
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliProgram : public ::testing::TestWithParam<ProgramCase> {
+protected:
+    std::string in_folder(const std::string& text) const {
+        std::string result = text;
+        for (std::size_t at = result.find('@'); at != std::string::npos;
+             at = result.find('@', at + folder_.size())) {
+            result.replace(at, 1, folder_);
+        }
+        return result;
+    }
+
+    TempDir dir_;
+    const std::string folder_ = TempDir::utf8(dir_.file("x").parent_path());
+};
+
+TEST_P(CliProgram, EndsWithItsStatus) {
+    const ProgramCase& c = GetParam();
+    ASSERT_EQ(mkfifo(TempDir::utf8(dir_.file("pipe.reg")).c_str(), 0600), 0);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+        args.push_back(in_folder(arg));
+    }
+    const std::string out_file =
+        c.out_to_full_disk ? "/dev/full" : TempDir::utf8(dir_.file("out.txt"));
+    const std::string err_file =
+        c.err_to_full_disk ? "/dev/full" : TempDir::utf8(dir_.file("err.txt"));
+
+    const ProgramRun run = run_program(args, out_file, err_file);
+    ASSERT_TRUE(run.exit_status.has_value()) << "killed, or still running after 20 s";
+    EXPECT_EQ(*run.exit_status, c.exit_status);
+    if (!c.err_to_full_disk) {
+        EXPECT_EQ(contents(err_file), in_folder(c.err));
+    }
+    if (!c.out_to_full_disk) {
+        const std::string out = contents(out_file);
+        EXPECT_EQ(out.empty(), c.exit_status != 0) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliProgram,
+    ::testing::Values(
+        ProgramCase{"JsonToAFullDisk",
+                    {"--json", "--registry", example("windows10-pro-22h2.reg")},
+                    true,
+                    false,
+                    4,
+                    "harrowmere-cli: cannot write to standard output: No space left on device\n"},
+        ProgramCase{"TextToAFullDisk",
+                    {"--registry", example("windows11-home-23h2.reg")},
+                    true,
+                    false,
+                    4,
+                    "harrowmere-cli: cannot write to standard output: No space left on device\n"},
+        ProgramCase{"HelpToAFullDisk",
+                    {"--help"},
+                    true,
+                    false,
+                    4,
+                    "harrowmere-cli: cannot write to standard output: No space left on device\n"},
+        ProgramCase{"ErrorToAFullDisk", {"--registry", "@/absent.reg"}, false, true, 4, ""},
+        ProgramCase{"UsageErrorToAFullDisk", {"--registry="}, false, true, 4, ""},
+        ProgramCase{"WrittenInFull",
+                    {"--json", "--registry", example("windows10-pro-22h2.reg")},
+                    false,
+                    false,
+                    0,
+                    ""},
+        ProgramCase{"PipeAsTheFile",
+                    {"--registry", "@/pipe.reg"},
+                    false,
+                    false,
+                    3,
+                    "harrowmere-cli: @/pipe.reg: cannot open the file: not a regular file\n"},
+        ProgramCase{"EndlessDeviceAsTheFile",
+                    {"--json", "--registry", "/dev/zero"},
+                    false,
+                    false,
+                    3,
+                    "harrowmere-cli: /dev/zero: cannot open the file: not a regular file\n"},
+        ProgramCase{"StandardInputAsTheFile",
+                    {"--registry", "/dev/stdin"},
+                    false,
+                    false,
+                    3,
+                    "harrowmere-cli: /dev/stdin: cannot open the file: not a regular file\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hmr
+
+#endif  // _WIN32

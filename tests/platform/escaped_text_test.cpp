@@ -1,0 +1,52 @@
+#include "platform/escaped_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace hmr {
+namespace {
+
+struct EscapeCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+class EscapeControlCharacters : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeControlCharacters, ShowsThemVisibly) {
+    EXPECT_EQ(escape_control_characters(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeControlCharacters,
+    ::testing::Values(
+        EscapeCase{"PlainTextUnchanged", "Windows 10 Pro", "Windows 10 Pro"},
+        EscapeCase{"BackslashesStay", "C:\\Users\\pc42.reg", "C:\\Users\\pc42.reg"},
+        EscapeCase{"NonAsciiStays", "f\xC3\xBCr \xE2\x80\x94 \xE6\x97\xA5 \xF0\x9F\x98\x80",
+                   "f\xC3\xBCr \xE2\x80\x94 \xE6\x97\xA5 \xF0\x9F\x98\x80"},
+        EscapeCase{"LineBreaksAndTab", "a\nb\r\nc\td", "a\\nb\\r\\nc\\td"},
+        EscapeCase{"OtherC0AndDel", std::string("\0\x01\x1b[2J\x7f", 7), "\\x00\\x01\\x1b[2J\\x7f"},
+        EscapeCase{"TitleSequence", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+        EscapeCase{"C1Controls",
+                   "\xC2\x80 \xC2\x9B"
+                   "2J \xC2\x9F",
+                   "\\u0080 \\u009b2J \\u009f"},
+        EscapeCase{"FirstCharactersAfterC1Stay", "\xC2\xA0\xC2\xA9", "\xC2\xA0\xC2\xA9"},
+        EscapeCase{"BidiOverridesAndIsolates",
+                   "a\xE2\x80\xAE"
+                   "b\xE2\x81\xA6"
+                   "c\xE2\x81\xA9",
+                   "a\\u202eb\\u2066c\\u2069"},
+        EscapeCase{"LineAndParagraphSeparators",
+                   "a\xE2\x80\xA8"
+                   "b\xE2\x80\xA9",
+                   "a\\u2028b\\u2029"},
+        EscapeCase{"StrayAndTruncatedBytes", "a\x80 \xFF \xE2\x80", "a\\x80 \\xff \\xe2\\x80"},
+        EscapeCase{"OverlongFormOfANewline", "\xC0\x8A", "\\xc0\\x8a"},
+        EscapeCase{"EncodedSurrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hmr
