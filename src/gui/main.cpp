@@ -1,12 +1,16 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app_icon.h"
 #include "core/app_identity.h"
 #include "detection_source.h"
 #include "error_box.h"
+#include "error_line.h"
 #include "main_window.h"
+#include "qt_fatal_guard.h"
 #include "regfile/reg_file_error.h"
 #include "selftest.h"
 #include "stylesheet.h"
@@ -14,8 +18,39 @@
 
 namespace {
 
-// As the console program exits on a command line it cannot use.
-constexpr int kUsageError = 2;
+// The window cannot open at all (no usable display, no platform plugin).
+constexpr int kCannotStart = 1;
+
+// Qt's message on one line: its line breaks become spaces.
+std::string one_line(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && line.back() != ' ') {
+                line += ' ';
+            }
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// Without a usable display Qt ends the process with a fatal message and an abort. Instead the
+// program ends with one line on standard error and a status: the refusal's own when the command
+// line was refused already, so that its status does not depend on the display.
+std::unique_ptr<QApplication> start_application(int& argc, char** argv,
+                                                const std::optional<hmr::StartRefusal>& refusal) {
+    const hmr::QtFatalGuard guard([&refusal](const hmr::QtFatal& fatal) {
+        if (refusal) {
+            hmr::write_error_line(refusal->message);
+            return refusal->status;
+        }
+        hmr::write_error_line("cannot open the window: " + one_line(fatal.message));
+        return kCannotStart;
+    });
+    return std::make_unique<QApplication>(argc, argv);
+}
 
 }  // namespace
 
@@ -26,18 +61,22 @@ int main(int argc, char** argv) {
         return hmr::run_selftest();
     }
 
-    // Every argument goes to Qt first: it takes its own (-style, -platform...) and ignores the
-    // rest, --registry included.
-    QApplication app(argc, argv);
+    // Read before Qt sees the arguments: Qt decodes them with the locale and loses a file name
+    // that is not valid UTF-8. Qt then takes its own (-style, -platform...) and ignores the rest.
+    const hmr::RegistryOption registry = hmr::window_registry_option(argc, argv);
+    const std::optional<hmr::StartRefusal> refusal = hmr::refuse_window_start(registry);
+
+    const std::unique_ptr<QApplication> app = start_application(argc, argv, refusal);
     QApplication::setApplicationName(QString::fromUtf8(hmr::APP_NAME));
     QApplication::setApplicationVersion(QString::fromUtf8(hmr::APP_VERSION));
     QApplication::setWindowIcon(hmr::make_app_icon());
-    app.setStyleSheet(hmr::STYLESHEET);
+    app->setStyleSheet(hmr::STYLESHEET);
 
-    const hmr::RegistryOption registry = hmr::window_registry_option(QCoreApplication::arguments());
-    if (!registry.error().empty()) {
-        hmr::show_error(nullptr, QMessageBox::Critical, QString::fromStdString(registry.error()));
-        return kUsageError;
+    if (refusal) {
+        // The application object exists now: the message also shows in a box where someone can
+        // see one (a Windows window program has no console for the standard error line).
+        hmr::show_error(nullptr, QMessageBox::Critical, QString::fromStdString(refusal->message));
+        return refusal->status;
     }
 
     std::unique_ptr<hmr::MainWindow> window;
@@ -45,6 +84,7 @@ int main(int argc, char** argv) {
         try {
             window = std::make_unique<hmr::MainWindow>(hmr::registry_file_source(*registry.file()));
         } catch (const hmr::RegFileError& error) {
+            // The file changed since it was checked.
             hmr::show_error(nullptr, QMessageBox::Critical, QString::fromUtf8(error.what()));
             return hmr::kRegFileErrorExitStatus;
         }

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,9 +18,12 @@
 #define HMR_HAS_CXXABI 1
 #endif
 
+#include "atomic_file_writer.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
+#include "error_line.h"
 #include "main_window.h"
+#include "qt_fatal_guard.h"
 #include "report/record_json.h"
 #include "stylesheet.h"
 
@@ -33,6 +36,14 @@ QString report_path() {
     // letters outside the ANSI code page.
     const QString directory = qEnvironmentVariable("TEMP", QStringLiteral("."));
     return QDir(directory).filePath(QString::fromUtf8(SELFTEST_REPORT_NAME));
+}
+
+std::filesystem::path native_path(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 std::string readable_type_name(const std::type_info& type) {
@@ -54,6 +65,20 @@ nlohmann::ordered_json failure_report(std::string_view step, const std::string& 
     return report;
 }
 
+std::string describe(const QtFatal& fatal) {
+    std::string text = "Qt fatal error: " + fatal.message;
+    if (!fatal.location.empty()) {
+        text += "\n  at " + fatal.location;
+    }
+    if (!fatal.earlier.empty()) {
+        text += "\nQt's warnings before it:";
+        for (const std::string& message : fatal.earlier) {
+            text += "\n  " + message;
+        }
+    }
+    return text;
+}
+
 // The application object that the window needs: the running one, or one owned by `owned`.
 QApplication& application(std::unique_ptr<QApplication>& owned) {
     if (QCoreApplication::instance() == nullptr) {
@@ -70,8 +95,9 @@ QApplication& application(std::unique_ptr<QApplication>& owned) {
     return *app;
 }
 
-nlohmann::ordered_json run_steps(const SystemQueries& system) {
-    std::string_view step = "detect the installation";
+// `step` names the step under way, for a failure that ends the process before this returns.
+nlohmann::ordered_json run_steps(const SystemQueries& system, std::string_view& step) {
+    step = "detect the installation";
     try {
         const InstallationInfo info = detect(system);
         step = "assess the upgrade";
@@ -113,19 +139,18 @@ nlohmann::ordered_json run_steps(const SystemQueries& system) {
     }
 }
 
-// All or nothing: QSaveFile writes beside the target and renames only once everything is
-// written, so a failed write leaves no partial report.
-bool write_report(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+// All or nothing, and never through a link planted at the report's name in a shared folder.
+// Says why on standard error when the report could not be put in place.
+bool write_report(const QString& path, const nlohmann::ordered_json& report,
+                  const WriteInterposer& interposer) {
+    const std::string error = write_file_atomically(
+        native_path(path), write_json(report, native_line_ending()), interposer);
+    if (error.empty()) {
+        return true;
     }
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    write_error_line("cannot write the self-test report " +
+                     QDir::toNativeSeparators(path).toStdString() + ": " + error);
+    return false;
 }
 
 }  // namespace
@@ -139,12 +164,20 @@ bool selftest_requested(int argc, const char* const* argv) {
     return false;
 }
 
-int run_selftest(const SystemQueries& system) {
+int run_selftest(const SystemQueries& system, const WriteInterposer& interposer) {
     const QString path = report_path();
-    const nlohmann::ordered_json report = run_steps(system);
-    if (!write_report(path, write_json(report, native_line_ending()))) {
-        std::fprintf(stderr, "harrowmere: cannot write the self-test report %s\n",
-                     qPrintable(QDir::toNativeSeparators(path)));
+    std::string_view step;
+    nlohmann::ordered_json report;
+    {
+        // Qt reports what it cannot survive (no platform plugin, no display) as a fatal
+        // message and aborts; the guard writes the failure report instead and ends here.
+        const QtFatalGuard guard([&](const QtFatal& fatal) {
+            write_report(path, failure_report(step, describe(fatal)), interposer);
+            return 1;
+        });
+        report = run_steps(system, step);
+    }
+    if (!write_report(path, report, interposer)) {
         return 1;
     }
     return report.at("ok").get<bool>() ? 0 : 1;

@@ -3,6 +3,7 @@
 // the report and the exit status are the only outputs.
 #pragma once
 
+#include "atomic_file_writer.h"
 #include "platform/system_queries.h"
 
 namespace hmr {
@@ -14,7 +15,12 @@ inline constexpr const char* SELFTEST_REPORT_NAME = "hmr_selftest.json";
 bool selftest_requested(int argc, const char* const* argv);
 
 // Returns the process exit status: 0 when every step succeeded and the report was written, 1
-// otherwise. A report that cannot be written is not left behind half-written.
-int run_selftest(const SystemQueries& system = native_system_queries());
+// otherwise. The report is complete or absent (an older one then stays as it was), and nothing
+// but the report's own name is ever written: a link planted there is replaced, not followed.
+// A fatal message from Qt in a step (no platform plugin, no display) writes the failure report
+// and ends the process with status 1 at once. `interposer` stands between the report writer and
+// the system's write call (tests make it fail).
+int run_selftest(const SystemQueries& system = native_system_queries(),
+                 const WriteInterposer& interposer = {});
 
 }  // namespace hmr

@@ -1,14 +1,29 @@
-// The window program's own option, read from the arguments that Qt leaves after taking its own
-// (QCoreApplication::arguments(): Unicode on every platform, unlike the ANSI argv on Windows).
+// The window program's own option and the check of its file, both done before the application
+// object exists: a command line or a file that cannot be used is refused with its own status
+// even where no window could open, and the file's name arrives exactly as the console program
+// reads it (raw bytes on Linux, where a name need not be UTF-8; the wide command line on
+// Windows, where argv is in the ANSI code page).
 #pragma once
 
-#include <QStringList>
+#include <optional>
+#include <string>
 
 #include "cli/registry_option.h"
 
 namespace hmr {
 
-// `arguments` begins with the program. Every argument other than --registry is Qt's business.
-RegistryOption window_registry_option(const QStringList& arguments);
+// "--registry FILE" among the process's arguments; every other argument is Qt's business.
+// On Windows argv is not read: the arguments come from the wide command line.
+RegistryOption window_registry_option(int argc, char** argv);
+
+// Why the window must not open: the exit status and the one line that says why.
+struct StartRefusal final {
+    int status = 0;
+    std::string message;
+};
+
+// Reads and parses the option's file, if any. Nothing when the window may open; otherwise
+// status 2 for a command line that cannot be used or 3 for a file that cannot be used.
+std::optional<StartRefusal> refuse_window_start(const RegistryOption& option);
 
 }  // namespace hmr

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtGlobal>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -75,6 +77,23 @@ private:
     mutable int calls = 0;
 };
 
+// A machine whose detection meets something Qt cannot survive: a fatal message, as when no
+// platform plugin can be loaded.
+class QtFatalSystemQueries final : public SystemQueries {
+public:
+    bool is_windows() const override { qFatal("platform plugin gave up"); }
+    std::optional<std::string> read_registry_value(const std::string&,
+                                                   const std::string&) const override {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::string>> read_registry_group(
+        const std::string&, const std::vector<std::string>&) const override {
+        return std::nullopt;
+    }
+    std::string os_release() const override { return {}; }
+    std::string machine_architecture() const override { return {}; }
+};
+
 class SelfTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,6 +108,16 @@ protected:
     static QByteArray read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static bool write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    }
+
+    QStringList names_in_temp() const {
+        return QDir(temp.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     }
 
     SavedVariable saved_temp{"TEMP"};
@@ -228,6 +257,77 @@ TEST_F(SelfTest, ReadOnlyDirectoryFailsAndLeavesNoFile) {
     QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_NE(status, 0);
     EXPECT_TRUE(QDir(directory).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(SelfTest, FailedWriteKeepsTheOlderReportAndFails) {
+    const QString report = report_in(temp.path());
+    ASSERT_TRUE(write(report, "an older report"));
+    // Part of the new report reaches the disk, then the disk is full.
+    int calls = 0;
+    const WriteInterposer disk_full = [&calls](std::string_view bytes, const WriteCall& real) {
+        return ++calls == 1 ? real(bytes.substr(0, 10)) : WriteOutcome{0, "No space left"};
+    };
+    EXPECT_EQ(run_selftest(testing::windows10_pro_22h2(), disk_full), 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(read(report), QByteArray("an older report"));
+    EXPECT_EQ(names_in_temp(), QStringList({q(SELFTEST_REPORT_NAME)}));
+}
+
+#ifndef _WIN32
+struct PlantedLinkCase {
+    const char* name;
+    bool target_exists;
+};
+
+void PrintTo(const PlantedLinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SelfTestPlantedLink : public SelfTest,
+                            public ::testing::WithParamInterface<PlantedLinkCase> {};
+
+TEST_P(SelfTestPlantedLink, ReplacesTheLinkAndLeavesItsTargetAlone) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString target = elsewhere.filePath(q("someone-elses-file"));
+    if (GetParam().target_exists) {
+        ASSERT_TRUE(write(target, "not yours"));
+    }
+    const QString report = report_in(temp.path());
+    ASSERT_TRUE(QFile::link(target, report));
+
+    EXPECT_EQ(run_selftest(testing::windows10_pro_22h2()), 0);
+    EXPECT_FALSE(QFileInfo(report).isSymLink());
+    EXPECT_NE(read(report).indexOf("\"ok\": true"), -1);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files),
+              GetParam().target_exists ? QStringList({q("someone-elses-file")}) : QStringList());
+    if (GetParam().target_exists) {
+        EXPECT_EQ(read(target), QByteArray("not yours"));
+    }
+    EXPECT_EQ(names_in_temp(), QStringList({q(SELFTEST_REPORT_NAME)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SelfTestPlantedLink,
+                         ::testing::Values(PlantedLinkCase{"ToAnotherFile", true},
+                                           PlantedLinkCase{"Dangling", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
+
+using SelfTestDeathTest = SelfTest;
+
+TEST_F(SelfTestDeathTest, QtFatalMessageInAStepIsReportedNotAborted) {
+    // Forked: the child's report lands in this test's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(run_selftest(QtFatalSystemQueries()), ::testing::ExitedWithCode(1), "");
+    const auto report = nlohmann::ordered_json::parse(read(report_in(temp.path())).toStdString());
+    ASSERT_EQ(report.size(), 2u) << report.dump();
+    EXPECT_EQ(report["ok"], false);
+    const std::string traceback = report["traceback"];
+    EXPECT_EQ(traceback.rfind("Self-test failed in step: detect the installation\n"
+                              "Qt fatal error: platform plugin gave up",
+                              0),
+              0u)
+        << traceback;
 }
 
 TEST(SelfTestSwitch, MatchesOnlyTheExactArgument) {

@@ -1,24 +1,41 @@
-// The window program's reading of --registry among the arguments Qt leaves.
+// The window program's reading of --registry from the process's arguments, and the check of its
+// file before the application object exists.
 #include "window_arguments.h"
 
 #include <gtest/gtest.h>
 
-#include <QStringList>
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "reg_file_writer.h"
 
 #include "qt_printers.h"
 namespace hmr {
 namespace {
 
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
+// On Windows the arguments come from the process's wide command line, not from argv: these
+// cases hand argv over and so hold where argv is what is read.
+#ifndef _WIN32
+
+RegistryOption option_of(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return window_registry_option(static_cast<int>(arguments.size()), argv.data());
 }
 
 struct ArgumentsCase {
     const char* name;
-    QStringList arguments;  // after the program
+    std::vector<std::string> arguments;  // after the program
     std::optional<std::string> file;
     std::string error;
 };
@@ -31,8 +48,9 @@ class WindowArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(WindowArguments, FindTheRegistryFile) {
     const ArgumentsCase& c = GetParam();
-    const RegistryOption option =
-        window_registry_option(QStringList{QStringLiteral("harrowmere")} + c.arguments);
+    std::vector<std::string> argv{"harrowmere"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const RegistryOption option = option_of(argv);
     EXPECT_EQ(option.file(), c.file);
     EXPECT_EQ(option.error(), c.error);
 }
@@ -41,30 +59,92 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowArguments,
     ::testing::Values(
         ArgumentsCase{"None", {}, std::nullopt, ""},
-        ArgumentsCase{"Separate", {q("--registry"), q("pc42.reg")}, "pc42.reg", ""},
-        ArgumentsCase{"Inline", {q("--registry=pc 42.reg")}, "pc 42.reg", ""},
-        ArgumentsCase{"AmongOthers",
-                      {q("--frobnicate"), q("--registry"), q("pc42.reg"), q("extra")},
-                      "pc42.reg",
-                      ""},
-        // UTF-8 for the reader, whatever the platform's 8-bit code page.
+        ArgumentsCase{"Separate", {"--registry", "pc42.reg"}, "pc42.reg", ""},
+        ArgumentsCase{"Inline", {"--registry=pc 42.reg"}, "pc 42.reg", ""},
+        ArgumentsCase{
+            "AmongOthers", {"-style", "fusion", "--registry", "pc42.reg", "extra"}, "pc42.reg", ""},
         ArgumentsCase{"Unicode",
-                      {q("--registry"), q("C:\\Users\\J\u00FCrgen\\pc\u2014\u00C4.reg")},
-                      "C:\\Users\\J\xC3\xBCrgen\\pc\xE2\x80\x94\xC3\x84.reg",
+                      {"--registry", "/home/j\xC3\xBCrgen/pc\xE2\x80\x94\xC3\x84.reg"},
+                      "/home/j\xC3\xBCrgen/pc\xE2\x80\x94\xC3\x84.reg",
                       ""},
-        ArgumentsCase{"OnlyAPrefix", {q("--registryfile"), q("pc42.reg")}, std::nullopt, ""},
-        ArgumentsCase{"NoFile", {q("--registry")}, std::nullopt, "'--registry' needs a file"},
+        // A Linux file name is bytes: one that is not UTF-8 must reach the reader unchanged.
+        ArgumentsCase{"NotUtf8", {"--registry", "pc\xFF\xC3.reg"}, "pc\xFF\xC3.reg", ""},
+        ArgumentsCase{"OnlyAPrefix", {"--registryfile", "pc42.reg"}, std::nullopt, ""},
+        ArgumentsCase{"NoFile", {"--registry"}, std::nullopt, "'--registry' needs a file"},
         ArgumentsCase{"Twice",
-                      {q("--registry"), q("a.reg"), q("--registry=b.reg")},
+                      {"--registry", "a.reg", "--registry=b.reg"},
                       "a.reg",
                       "'--registry' given twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowArgumentsProgram, TheProgramItselfIsNotAnArgument) {
-    const RegistryOption option = window_registry_option({q("--registry"), q("pc42.reg")});
+    const RegistryOption option = option_of({"--registry", "pc42.reg"});
     EXPECT_EQ(option.file(), std::nullopt);
     EXPECT_EQ(option.error(), "");
 }
+
+struct StartCase {
+    const char* name;
+    const char* file_name;  // created in the test's folder; nullptr: no --registry
+    const char* content;    // nullptr: the file is not created
+    int status;             // 0: the window may open
+    const char* message_end;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WindowStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(WindowStart, RefusesWhatCannotBeUsedBeforeAnyWindow) {
+    const StartCase& c = GetParam();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    std::vector<std::string> argv{"harrowmere"};
+    if (c.file_name != nullptr) {
+        const std::string path = QFile::encodeName(temp.path()).toStdString() + "/" + c.file_name;
+        if (c.content != nullptr) {
+            std::ofstream(path, std::ios::binary) << c.content;
+        }
+        argv.insert(argv.end(), {"--registry", path});
+    }
+    const std::optional<StartRefusal> refusal = refuse_window_start(option_of(argv));
+    if (c.file_name != nullptr) {
+        // QTemporaryDir cannot remove a name that is not UTF-8.
+        std::remove(argv.back().c_str());
+    }
+    if (c.status == 0) {
+        EXPECT_EQ(refusal, std::nullopt) << refusal->message;
+        return;
+    }
+    ASSERT_NE(refusal, std::nullopt);
+    EXPECT_EQ(refusal->status, c.status);
+    EXPECT_TRUE(refusal->message.ends_with(c.message_end)) << refusal->message;
+}
+
+const std::string kUsableReg = reg_text(kWindows10Pro22H2).toStdString();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowStart,
+    ::testing::Values(
+        StartCase{"NoOption", nullptr, nullptr, 0, ""},
+        StartCase{"UsableFile", "pc42.reg", kUsableReg.c_str(), 0, ""},
+        StartCase{"UsableFileWhoseNameIsNotUtf8", "pc\xFF.reg", kUsableReg.c_str(), 0, ""},
+        StartCase{"EmptyFileWhoseNameIsNotUtf8", "pc\xFF.reg", "", 3, ".reg: the file is empty"},
+        StartCase{"MissingFile", "missing.reg", nullptr, 3,
+                  "missing.reg: cannot open the file: the file does not exist"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowStartUsage, ACommandLineThatCannotBeUsedIsStatusTwo) {
+    const std::optional<StartRefusal> refusal =
+        refuse_window_start(option_of({"harrowmere", "--registry"}));
+    ASSERT_NE(refusal, std::nullopt);
+    EXPECT_EQ(refusal->status, 2);
+    EXPECT_EQ(refusal->message, "'--registry' needs a file");
+}
+
+#endif
 
 }  // namespace
 }  // namespace hmr

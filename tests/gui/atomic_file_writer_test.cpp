@@ -1,0 +1,184 @@
+// The all-or-nothing writer of the self-test report, against what a shared temporary folder may
+// hold at the report's name. No Qt: the same cases run natively and as a Windows program.
+#include "atomic_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace hmr {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNew = "{\n  \"ok\": true\n}";
+const std::string kOld = "an older report";
+const std::string kForeign = "another user's file";
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> names_in(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("hmr-writer-" + std::to_string(random()));
+        fs::create_directories(path_ / "report");
+        fs::create_directories(path_ / "elsewhere");
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder the report goes to, and one beside it for what a link may point at.
+    fs::path report_folder() const { return path_ / "report"; }
+    fs::path report() const { return report_folder() / "hmr_selftest.json"; }
+    fs::path foreign() const { return path_ / "elsewhere" / "foreign.txt"; }
+
+private:
+    fs::path path_;
+};
+
+// What stands at the report's name before the write.
+enum class AtName { Nothing, OlderReport, LinkToForeignFile, DanglingLink, Directory };
+
+// How the system's write call behaves.
+enum class Writes { Normally, OneByteAtATime, FailAfterSomeBytes, AcceptNothing };
+
+struct WriterCase {
+    const char* name;
+    AtName at_name;
+    Writes writes;
+    const char* failed_step;  // nullptr: the write succeeds
+};
+
+void PrintTo(const WriterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+WriteInterposer interposer_for(Writes writes) {
+    switch (writes) {
+        case Writes::Normally:
+            return {};
+        case Writes::OneByteAtATime:
+            return [](std::string_view bytes, const WriteCall& real) {
+                return real(bytes.substr(0, 1));
+            };
+        case Writes::FailAfterSomeBytes:
+            // Part of the report reaches the new file, then the disk is full.
+            return [written = std::size_t{0}](std::string_view bytes,
+                                              const WriteCall& real) mutable -> WriteOutcome {
+                if (written >= 5) {
+                    return {0, "No space left on device"};
+                }
+                const WriteOutcome outcome = real(bytes.substr(0, 5 - written));
+                written += outcome.written;
+                return outcome;
+            };
+        case Writes::AcceptNothing:
+            return [](std::string_view, const WriteCall&) { return WriteOutcome{}; };
+    }
+    return {};
+}
+
+class AtomicFileWriter : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(AtomicFileWriter, PutsTheWholeFileInPlaceOrLeavesTheNameAsItWas) {
+    const WriterCase& c = GetParam();
+    const ScratchFolder folder;
+    write(folder.foreign(), kForeign);
+    switch (c.at_name) {
+        case AtName::Nothing:
+            break;
+        case AtName::OlderReport:
+            write(folder.report(), kOld);
+            break;
+        case AtName::LinkToForeignFile:
+            fs::create_symlink(folder.foreign(), folder.report());
+            break;
+        case AtName::DanglingLink:
+            fs::create_symlink(folder.foreign().parent_path() / "created-through-link.txt",
+                               folder.report());
+            break;
+        case AtName::Directory:
+            fs::create_directory(folder.report());
+            break;
+    }
+
+    const std::string error =
+        write_file_atomically(folder.report(), kNew, interposer_for(c.writes));
+
+    // Nothing beside the report is ever touched, whatever the outcome.
+    EXPECT_EQ(read(folder.foreign()), kForeign);
+    EXPECT_EQ(names_in(folder.foreign().parent_path()), std::vector<std::string>{"foreign.txt"});
+    EXPECT_EQ(names_in(folder.report_folder()), std::vector<std::string>{"hmr_selftest.json"})
+        << "a new file was left behind";
+    if (c.failed_step == nullptr) {
+        EXPECT_EQ(error, "");
+        EXPECT_FALSE(fs::is_symlink(folder.report()));
+        EXPECT_EQ(read(folder.report()), kNew);
+        return;
+    }
+    EXPECT_EQ(error.rfind(c.failed_step, 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    if (c.at_name == AtName::OlderReport) {
+        EXPECT_EQ(read(folder.report()), kOld);
+    } else if (c.at_name == AtName::Directory) {
+        EXPECT_TRUE(fs::is_directory(folder.report()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtomicFileWriter,
+    ::testing::Values(
+        WriterCase{"NewFile", AtName::Nothing, Writes::Normally, nullptr},
+        WriterCase{"ReplacesAnOlderReport", AtName::OlderReport, Writes::Normally, nullptr},
+        WriterCase{"ShortWritesAreContinued", AtName::OlderReport, Writes::OneByteAtATime, nullptr},
+        WriterCase{"ReplacesALinkNotItsTarget", AtName::LinkToForeignFile, Writes::Normally,
+                   nullptr},
+        WriterCase{"ReplacesADanglingLinkWithoutCreatingItsTarget", AtName::DanglingLink,
+                   Writes::Normally, nullptr},
+        WriterCase{"DiskFullKeepsTheOlderReport", AtName::OlderReport, Writes::FailAfterSomeBytes,
+                   "writing it: No space left on device"},
+        WriterCase{"WriteWithoutProgressFails", AtName::OlderReport, Writes::AcceptNothing,
+                   "writing it: "},
+        WriterCase{"DirectoryAtTheNameIsLeftAlone", AtName::Directory, Writes::Normally,
+                   "putting it in place: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AtomicFileWriterPlace, MissingFolderFailsAndCreatesNothing) {
+    const ScratchFolder folder;
+    const fs::path missing = folder.report_folder() / "no" / "such" / "folder";
+    const std::string error = write_file_atomically(missing / "hmr_selftest.json", kNew);
+    EXPECT_EQ(error.rfind("creating a new file beside it: ", 0), 0u) << error;
+    EXPECT_TRUE(names_in(folder.report_folder()).empty());
+}
+
+}  // namespace
+}  // namespace hmr
