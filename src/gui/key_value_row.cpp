@@ -3,7 +3,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "core/presentation.h"
+
 namespace hmr {
+
+namespace {
+
+// Values come from the registry and may be one unbroken word of any length; laying that out
+// costs time and memory that grow steeply with its length, so only its head is shown.
+QString bounded(const QString& text) {
+    return QString::fromStdString(bounded_label(text.toStdString()));
+}
+
+}  // namespace
 
 KeyValueRow::KeyValueRow(const QString& key, const QString& value, QWidget* parent)
     : QWidget(parent), key(key) {
@@ -28,9 +40,10 @@ KeyValueRow::KeyValueRow(const QString& key, const QString& value, QWidget* pare
 }
 
 void KeyValueRow::set_value(const QString& value) {
-    value_label->setText(value);
+    const QString shown = bounded(value);
+    value_label->setText(shown);
     // A screen reader reads the value label alone when it takes focus; give it its key.
-    value_label->setAccessibleName(key + QStringLiteral(": ") + value);
+    value_label->setAccessibleName(key + QStringLiteral(": ") + shown);
 }
 
 QString KeyValueRow::value() const {

@@ -1,5 +1,5 @@
 // One "key: value" line of a card: a muted key column of fixed minimum width and a value that
-// wraps.
+// wraps. A value longer than kMaxShownCharacters shows its head and "…".
 #pragma once
 
 #include <QString>
@@ -16,6 +16,7 @@ public:
     KeyValueRow(const QString& key, const QString& value, QWidget* parent = nullptr);
 
     void set_value(const QString& value);
+    // The value as shown, cut like the label.
     QString value() const;
 
 private:

@@ -7,9 +7,12 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSize>
 #include <QSizePolicy>
 #include <QVBoxLayout>
 #include <utility>
@@ -19,6 +22,7 @@
 #include "card.h"
 #include "contact_link.h"
 #include "core/app_identity.h"
+#include "core/presentation.h"
 #include "error_box.h"
 #include "key_value_row.h"
 #include "palette.h"
@@ -36,9 +40,32 @@ QLabel* plain_label(const QString& text, const char* object_name) {
     return label;
 }
 
-QString file_name(const QString& path) {
-    return QFileInfo(path).fileName();
+// A file name or path from the command line, as the title, the file line and its tooltip show
+// it: bounded like registry text, since a long unbroken name costs as much to lay out.
+QString shown_path(const QString& path) {
+    return QString::fromStdString(bounded_label(path.toStdString()));
 }
+
+QString file_name(const QString& path) {
+    return shown_path(QFileInfo(path).fileName());
+}
+
+// The status pill: asks for its whole text on one line and wraps only when the layout gives it
+// less. QLabel's own hint for word-wrapped text is a narrow width of its choosing, on which a
+// short headline already wraps, depending on the font.
+class StatusPill final : public QLabel {
+public:
+    QSize sizeHint() const override {
+        // The style sheet sets font, padding and border on polish.
+        ensurePolished();
+        const QRect one_line =
+            fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                       int(alignment()) | Qt::TextWordWrap, text());
+        const QMargins margins = contentsMargins();
+        const int width = one_line.width() + margins.left() + margins.right() + 2 * margin();
+        return {width, heightForWidth(width)};
+    }
+};
 
 void show_refresh_error(QWidget* window, const QString& message) {
     show_error(window, QMessageBox::Warning, message,
@@ -89,9 +116,12 @@ void MainWindow::build_ui() {
     current_card = build_current_card();
     assessment_card = build_assessment_card();
     edition_card = build_edition_card();
-    body_lay->addWidget(current_card);
-    body_lay->addWidget(assessment_card);
-    body_lay->addWidget(edition_card);
+    // Aligned, a card is as tall as its content at the width it gets. Without an alignment the
+    // layout caps it at the height of its hint, which is the content's height at the hint's
+    // width: too short when a pill wider than the card wraps in it.
+    body_lay->addWidget(current_card, 0, Qt::AlignTop);
+    body_lay->addWidget(assessment_card, 0, Qt::AlignTop);
+    body_lay->addWidget(edition_card, 0, Qt::AlignTop);
     // Cards keep their natural heights at the top of the column.
     body_lay->addStretch(1);
 
@@ -146,7 +176,7 @@ Card* MainWindow::build_current_card() {
         source_lbl = plain_label(QStringLiteral("From the registry file ") + file_name(source.file),
                                  "altsTitle");
         source_lbl->setAccessibleName(source_lbl->text());
-        source_lbl->setToolTip(QDir::toNativeSeparators(source.file));
+        source_lbl->setToolTip(shown_path(QDir::toNativeSeparators(source.file)));
         lay->addWidget(source_lbl);
     }
 
@@ -164,9 +194,11 @@ Card* MainWindow::build_assessment_card() {
     lay->setContentsMargins(24, 20, 24, 20);
     lay->setSpacing(12);
 
-    status_pill = plain_label(QString(), "statusPill");
+    status_pill = new StatusPill;
+    status_pill->setObjectName(QStringLiteral("statusPill"));
+    status_pill->setTextFormat(Qt::PlainText);
     status_pill->setAlignment(Qt::AlignCenter);
-    // As small as its text.
+    // As small as its text: one line when the card is wide enough, wrapped when it is not.
     status_pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     status_pill->setWordWrap(true);
 
@@ -190,11 +222,13 @@ Card* MainWindow::build_assessment_card() {
     notes_lay->setSpacing(6);
 
     lay->addWidget(section_heading(QStringLiteral("Upgrade Assessment")));
-    // The pill is only as wide as its text and may wrap at that width. In a row, the layout
-    // reserves the pill's height at that width; directly in the column it would reserve the
-    // one-line height of the full card width and squeeze the rows below a wrapped pill.
+    // The pill is only as wide as its text and wraps in a card narrower than that. In a row, the
+    // layout reserves the pill's height at the width it gets; directly in the column it would
+    // reserve the one-line height of the full card width and squeeze the rows below a wrapped
+    // pill. Aligned to the top, its height is its height at that width: without an alignment the
+    // layout caps it at the one-line height of its hint and cuts a wrapped line off.
     auto* pill_row = new QHBoxLayout;
-    pill_row->addWidget(status_pill);
+    pill_row->addWidget(status_pill, 0, Qt::AlignTop);
     pill_row->addStretch(1);
     lay->addLayout(pill_row);
     lay->addWidget(summary_lbl);

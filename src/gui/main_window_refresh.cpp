@@ -41,8 +41,11 @@ QString status_color(std::string_view status) {
     return COLOR_ACCENT;
 }
 
-QString qt(const std::string& utf8) {
-    return QString::fromStdString(utf8);
+// Every text of the record and the verdict reaches a widget through here. Record fields are
+// read from the registry or a hostile file and the verdict quotes some of them; one unbroken
+// word of 100,000 characters would cost gigabytes to lay out, so only its head is shown.
+QString shown(const std::string& utf8) {
+    return QString::fromStdString(bounded_label(utf8));
 }
 
 }  // namespace
@@ -63,14 +66,14 @@ void MainWindow::refresh() {
 void MainWindow::show_installation(const InstallationInfo& info) {
     const UpgradeResult result = get_upgrade_result(info);
 
-    rows.value(QStringLiteral("Operating system"))->set_value(qt(info.product_name));
-    rows.value(QStringLiteral("Edition"))->set_value(qt(info.edition));
-    rows.value(QStringLiteral("Version"))->set_value(qt(version_label(info)));
-    rows.value(QStringLiteral("OS build"))->set_value(qt(os_build_label(info)));
+    rows.value(QStringLiteral("Operating system"))->set_value(shown(info.product_name));
+    rows.value(QStringLiteral("Edition"))->set_value(shown(info.edition));
+    rows.value(QStringLiteral("Version"))->set_value(shown(version_label(info)));
+    rows.value(QStringLiteral("OS build"))->set_value(shown(os_build_label(info)));
     rows.value(QStringLiteral("Architecture"))
-        ->set_value(qt(architecture_label(info.architecture)));
+        ->set_value(shown(architecture_label(info.architecture)));
 
-    const QString headline = qt(result.headline);
+    const QString headline = shown(result.headline);
     status_pill->setText(headline);
     status_pill->setAccessibleName(QStringLiteral("Upgrade status: ") + headline);
     const QString color = status_color(result.status);
@@ -79,16 +82,16 @@ void MainWindow::show_installation(const InstallationInfo& info) {
                                QStringLiteral(";color: ") + color +
                                QStringLiteral(";border: 1px solid ") + hex_to_rgba(color, 0.35) +
                                QStringLiteral(";"));
-    summary_lbl->setText(qt(result.summary));
+    summary_lbl->setText(shown(result.summary));
 
     detail_rows.value(QStringLiteral("Target version"))
-        ->set_value(qt(detail_or_dash(result.target)));
+        ->set_value(shown(detail_or_dash(result.target)));
     detail_rows.value(QStringLiteral("Target edition"))
-        ->set_value(qt(detail_or_dash(result.target_edition)));
+        ->set_value(shown(detail_or_dash(result.target_edition)));
     detail_rows.value(QStringLiteral("Upgrade type"))
-        ->set_value(qt(detail_or_dash(result.relationship)));
+        ->set_value(shown(detail_or_dash(result.relationship)));
     detail_rows.value(QStringLiteral("Data & apps"))
-        ->set_value(qt(detail_or_dash(result.data_apps)));
+        ->set_value(shown(detail_or_dash(result.data_apps)));
 
     clear_layout(notes_lay);
     if (result.notes.empty()) {
@@ -96,7 +99,7 @@ void MainWindow::show_installation(const InstallationInfo& info) {
     } else {
         notes_box->show();
         for (const auto& note : result.notes) {
-            notes_lay->addWidget(bullet(qt(note)));
+            notes_lay->addWidget(bullet(shown(note)));
         }
     }
 
@@ -114,12 +117,13 @@ void MainWindow::refresh_edition_card(const InstallationInfo& info, const Upgrad
     edition_card->show();
     const QString family = info.family == kFamilyWindows11 ? QStringLiteral("Windows 11")
                                                            : QStringLiteral("Windows 10");
-    edition_intro->setText(QStringLiteral("From ") + family + QLatin1Char(' ') + qt(info.edition) +
+    edition_intro->setText(QStringLiteral("From ") + family + QLatin1Char(' ') +
+                           shown(info.edition) +
                            QStringLiteral(", the Edition Matrix documents these edition "
                                           "transitions:"));
-    edition_chip_count->setText(qt(option_count_label(block->options.size())));
+    edition_chip_count->setText(shown(option_count_label(block->options.size())));
     for (const auto& option : block->options) {
-        auto* chip = new QLabel(qt(option));
+        auto* chip = new QLabel(shown(option));
         chip->setObjectName(QStringLiteral("chip"));
         chip->setTextFormat(Qt::PlainText);
         chip->setAlignment(Qt::AlignCenter);
@@ -129,7 +133,7 @@ void MainWindow::refresh_edition_card(const InstallationInfo& info, const Upgrad
     }
     // Chips sit packed to the left.
     edition_chips_lay->addStretch(1);
-    edition_note->setText(qt(block->note));
+    edition_note->setText(shown(block->note));
 }
 
 QWidget* MainWindow::bullet(const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "key_value_row.h"
 #include "main_window.h"
@@ -63,35 +66,75 @@ TEST_P(StatusPill, ShowsTheHeadlineTintedByStatus) {
     EXPECT_EQ(window->status_text(), q(GetParam().headline));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachStatus, StatusPill,
-    ::testing::Values(
-        PillCase{"eligible", [](FakeSystemQueries&) {}, "Upgrade available",
-                 "background: rgba(43, 92, 230, 0.12);color: #2B5CE6;"
-                 "border: 1px solid rgba(43, 92, 230, 0.35);"},
-        PillCase{"up_to_date", [](FakeSystemQueries& s) { windows11(s, "24H2", "26100"); },
-                 "You're up to date",
-                 "background: rgba(22, 128, 60, 0.12);color: #16803C;"
-                 "border: 1px solid rgba(22, 128, 60, 0.35);"},
-        PillCase{"special_path",
-                 [](FakeSystemQueries& s) {
-                     s.values["EditionID"] = "IoTEnterprise";
-                     s.values["CurrentBuildNumber"] = "19044";
-                 },
-                 "IoT migration path required",
-                 "background: rgba(199, 121, 10, 0.12);color: #C7790A;"
-                 "border: 1px solid rgba(199, 121, 10, 0.35);"},
-        PillCase{"not_supported",
-                 [](FakeSystemQueries& s) { s.values["CurrentBuildNumber"] = "9600"; },
-                 "Not covered by this policy",
-                 "background: rgba(211, 58, 58, 0.12);color: #D33A3A;"
-                 "border: 1px solid rgba(211, 58, 58, 0.35);"},
-        PillCase{"edition_review",
-                 [](FakeSystemQueries& s) { s.values["EditionID"] = "ServerStandard"; },
-                 "Edition needs review",
-                 "background: rgba(211, 58, 58, 0.12);color: #D33A3A;"
-                 "border: 1px solid rgba(211, 58, 58, 0.35);"}),
-    [](const auto& info) { return std::string(info.param.name); });
+// One row per headline that the upgrade policy can give.
+const PillCase kPillCases[] = {
+    {"eligible", [](FakeSystemQueries&) {}, "Upgrade available",
+     "background: rgba(43, 92, 230, 0.12);color: #2B5CE6;"
+     "border: 1px solid rgba(43, 92, 230, 0.35);"},
+    {"up_to_date", [](FakeSystemQueries& s) { windows11(s, "24H2", "26100"); }, "You're up to date",
+     "background: rgba(22, 128, 60, 0.12);color: #16803C;"
+     "border: 1px solid rgba(22, 128, 60, 0.35);"},
+    {"special_path",
+     [](FakeSystemQueries& s) {
+         s.values["EditionID"] = "IoTEnterprise";
+         s.values["CurrentBuildNumber"] = "19044";
+     },
+     "IoT migration path required",
+     "background: rgba(199, 121, 10, 0.12);color: #C7790A;"
+     "border: 1px solid rgba(199, 121, 10, 0.35);"},
+    {"ltsc",
+     [](FakeSystemQueries& s) {
+         s.values["EditionID"] = "EnterpriseS";
+         s.values["CurrentBuildNumber"] = "19044";
+     },
+     "LTSC-to-LTSC upgrade path",
+     "background: rgba(43, 92, 230, 0.12);color: #2B5CE6;"
+     "border: 1px solid rgba(43, 92, 230, 0.35);"},
+    {"not_supported", [](FakeSystemQueries& s) { s.values["CurrentBuildNumber"] = "9600"; },
+     "Not covered by this policy",
+     "background: rgba(211, 58, 58, 0.12);color: #D33A3A;"
+     "border: 1px solid rgba(211, 58, 58, 0.35);"},
+    {"edition_review", [](FakeSystemQueries& s) { s.values["EditionID"] = "ServerStandard"; },
+     "Edition needs review",
+     "background: rgba(211, 58, 58, 0.12);color: #D33A3A;"
+     "border: 1px solid rgba(211, 58, 58, 0.35);"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachStatus, StatusPill, ::testing::ValuesIn(kPillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PillAtWindowWidth : public MainWindowTest,
+                          public ::testing::WithParamInterface<std::tuple<PillCase, int>> {};
+
+TEST_P(PillAtWindowWidth, HugsItsHeadlineOnOneLine) {
+    const auto& [pill_case, width] = GetParam();
+    pill_case.setup(system);
+    const auto window = make_window();
+    window->resize(width, 640);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(window->width(), width);
+    const QLabel* pill = MainWindowProbe(*window).pill();
+    ASSERT_EQ(pill->text(), q(pill_case.headline));
+
+    // The font is the style sheet's, set on the pill when it was polished.
+    const QFontMetrics metrics = pill->fontMetrics();
+    const int one_line = metrics.horizontalAdvance(pill->text());
+    const QRect text_area = pill->contentsRect();
+    EXPECT_GE(text_area.width(), one_line);
+    EXPECT_LT(text_area.height(), 2 * metrics.lineSpacing()) << text_area.height();
+    // Hugs its text rather than filling the card.
+    EXPECT_LE(text_area.width(), one_line + 2);
+    EXPECT_EQ(pill->geometry().left(), pill->parentWidget()->contentsRect().left() + 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachHeadline, PillAtWindowWidth,
+                         ::testing::Combine(::testing::ValuesIn(kPillCases),
+                                            ::testing::Values(680, 760)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_at_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(MainWindowTest, EmptyFieldsShowPlaceholders) {
     // Nothing readable at all: no registry key, no OS release, no architecture.
@@ -395,12 +438,19 @@ TEST_F(MainWindowTest, BodyScrollsBetweenFixedHeaderAndFooterAtMinimumSize) {
 TEST_F(MainWindowTest, AWrappedPillSqueezesNothingBelowIt) {
     system.values["CurrentBuildNumber"] = "9600";  // "Not covered by this policy"
     const auto window = make_window();
+    const MainWindowProbe probe(*window);
+    QLabel* pill = probe.pill();
+    // A font so large that the headline is wider than the card at the window's minimum width.
+    pill->setStyleSheet(pill->styleSheet() + q("font-size: 44px;"));
+    window->resize(680, 560);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    const MainWindowProbe probe(*window);
-    const QLabel* pill = probe.pill();
-    // Only a pill that wraps can be taller than the layout expects.
-    ASSERT_GT(pill->height(), pill->fontMetrics().lineSpacing() * 2) << pill->height();
+    const QWidget* card = pill->parentWidget();
+    ASSERT_GT(pill->fontMetrics().horizontalAdvance(pill->text()), card->width());
+    // Wraps inside the card, and the layout gives it the height of all its lines.
+    ASSERT_GE(pill->contentsRect().height(), 2 * pill->fontMetrics().height()) << pill->height();
+    EXPECT_GE(pill->height(), pill->heightForWidth(pill->width()));
+    EXPECT_LE(pill->geometry().right(), card->contentsRect().right() - 24);
     for (const auto* row : window->findChildren<KeyValueRow*>()) {
         EXPECT_GE(row->height(), row->heightForWidth(row->width())) << row->value().toStdString();
     }

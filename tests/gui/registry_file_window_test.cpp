@@ -264,5 +264,102 @@ TEST_F(RegistryFileWindow, WithoutAReporterTheErrorGoesToStandardErrorWhereNoBox
     EXPECT_EQ(window.status_text(), q("Upgrade available"));
 }
 
+// One unbroken word as long as a hostile export may make a value.
+const std::string kLongWord(100000, 'E');
+const std::string kLongDigits(100000, '9');
+
+// The first 256 characters of `text` and "…", as the window shows an overlong value.
+QString cut(const std::string& text) {
+    return QString::fromStdString(text.substr(0, 256)) + q("\u2026");
+}
+
+struct LongValueCase {
+    const char* name;
+    RegMachine machine;
+    const char* row;  // the current-system row that shows the value
+    QString shown;    // what that row shows
+};
+
+void PrintTo(const LongValueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LongValue : public RegistryFileWindow, public ::testing::WithParamInterface<LongValueCase> {
+protected:
+    // No text that the window lays out, names to a screen reader or copies is much longer
+    // than the cut value.
+    static void expect_bounded(const MainWindow& window) {
+        constexpr qsizetype kMost = 300;
+        EXPECT_LE(window.windowTitle().size(), kMost);
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            EXPECT_LE(label->text().size(), kMost) << label->objectName().toStdString();
+            EXPECT_LE(label->toolTip().size(), kMost) << label->objectName().toStdString();
+            EXPECT_LE(label->accessibleName().size(), kMost) << label->objectName().toStdString();
+        }
+        for (const QString& line : window.summary_text().split(QLatin1Char('\n'))) {
+            EXPECT_LE(line.size(), kMost) << line.left(40).toStdString();
+        }
+    }
+};
+
+TEST_P(LongValue, ShowsItsHeadAndEverythingStaysBounded) {
+    const LongValueCase& c = GetParam();
+    const QString file = path("long.reg");
+    ASSERT_TRUE(write_file(file, reg_text(c.machine)));
+    const auto window = open(file);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const MainWindowProbe probe(*window);
+    EXPECT_EQ(probe.row(c.row), c.shown);
+    EXPECT_EQ(probe.row_label(c.row)->accessibleName(), q(c.row) + q(": ") + c.shown);
+    EXPECT_TRUE(window->summary_text().contains(q("  ") + q(c.row) + q(": ") + c.shown + q("\n")));
+    expect_bounded(*window);
+
+    // "Detect again" lays out the same file again.
+    probe.detect_button()->click();
+    process_deferred_deletes();
+    EXPECT_EQ(probe.row(c.row), c.shown);
+    expect_bounded(*window);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(q("\n")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LongValue,
+    ::testing::Values(
+        LongValueCase{"EditionID",
+                      {"Windows 10 Pro", kLongWord.c_str(), "22H2", "19045", "000010dd"},
+                      "Edition",
+                      cut(kLongWord)},
+        LongValueCase{"ProductName",
+                      {kLongWord.c_str(), "Professional", "22H2", "9600", "000010dd"},
+                      "Operating system",
+                      cut(kLongWord)},
+        LongValueCase{"DisplayVersion",
+                      {"Windows 10 Pro", "Professional", kLongWord.c_str(), "19045", "000010dd"},
+                      "Version",
+                      cut(kLongWord)},
+        LongValueCase{"CurrentBuildNumber",
+                      {"Windows 10 Pro", "Professional", "22H2", kLongDigits.c_str(), "000010dd"},
+                      "OS build",
+                      cut(kLongDigits)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistryFileWindow, AVeryLongPathIsCutInTheTooltipAndTheNameShowsWhole) {
+    // File names stop at 255 characters, paths do not.
+    QString folder = temp.path();
+    for (int depth = 0; depth < 3; ++depth) {
+        folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    const QString name = QString(240, QLatin1Char('n')) + q(".reg");
+    const QString file = folder + QLatin1Char('/') + name;
+    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    const auto window = open(file);
+    const QLabel* line = MainWindowProbe(*window).source_line();
+    EXPECT_EQ(window->windowTitle(), kPlainTitle + q(" \u2014 ") + name);
+    EXPECT_EQ(line->text(), q("From the registry file ") + name);
+    EXPECT_EQ(line->toolTip(), cut(QDir::toNativeSeparators(file).toStdString()));
+}
+
 }  // namespace
 }  // namespace hmr
