@@ -120,12 +120,18 @@ TEST_P(AtomicFileWriter, PutsTheWholeFileInPlaceOrLeavesTheNameAsItWas) {
             write(folder.report(), kOld);
             break;
         case AtName::LinkToForeignFile:
-            fs::create_symlink(folder.foreign(), folder.report());
+        case AtName::DanglingLink: {
+            const fs::path target = c.at_name == AtName::LinkToForeignFile
+                                        ? folder.foreign()
+                                        : folder.foreign().parent_path() / "created-through.txt";
+            std::error_code error;
+            fs::create_symlink(target, folder.report(), error);
+            if (error) {
+                // Windows grants symbolic links to administrators and developer mode only.
+                GTEST_SKIP() << "cannot create a symbolic link here: " << error.message();
+            }
             break;
-        case AtName::DanglingLink:
-            fs::create_symlink(folder.foreign().parent_path() / "created-through-link.txt",
-                               folder.report());
-            break;
+        }
         case AtName::Directory:
             fs::create_directory(folder.report());
             break;
