@@ -226,9 +226,11 @@ TEST(CliRegistry, AFileNameWithALineBreakGivesOneErrorLine) {
     const std::string path = TempDir::utf8(dir.file("pc42.reg\nharrowmere-cli: all fine"));
     const CliRun r = run({"--registry", path});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "harrowmere-cli: " + TempDir::utf8(dir.file("pc42.reg")) +
-                         "\\nharrowmere-cli: all fine: cannot open the file: the file does not "
-                         "exist\n");
+    // Such a name cannot exist on Windows and is refused as invalid there.
+    EXPECT_TRUE(r.err.starts_with("harrowmere-cli: " + TempDir::utf8(dir.file("pc42.reg")) +
+                                  "\\nharrowmere-cli: all fine: cannot open the file: "))
+        << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
 }
 
 }  // namespace

@@ -80,7 +80,10 @@ TEST_F(LoadRegFile, FolderInsteadOfAFileCannotBeRead) {
 TEST_F(LoadRegFile, AFileNameWithControlCharactersStaysOnOneLine) {
     const std::string path = TempDir::utf8(dir_.file("pc\n42\x1b]0;x\x07.reg"));
     const std::string shown = TempDir::utf8(dir_.file("pc\\n42\\x1b]0;x\\x07.reg"));
-    EXPECT_EQ(load_error(path), shown + ": cannot open the file: the file does not exist");
+    // Such a name cannot exist on Windows and is refused as invalid there.
+    const std::string message = load_error(path);
+    EXPECT_TRUE(message.starts_with(shown + ": cannot open the file: ")) << message;
+    EXPECT_EQ(message.find_first_of("\n\x1b\x07"), std::string::npos);
 }
 
 #ifndef _WIN32

@@ -12,6 +12,57 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/installation.sh
 . "$here/installation.sh"
 
+# expect_status STATUS MESSAGE COMMAND...: COMMAND ends within a minute with STATUS and MESSAGE
+# on a line of standard error (a program that hangs fails instead of stalling the suite).
+expect_status() {
+    local want=$1 message=$2
+    shift 2
+    local err status=0
+    err=$(mktemp)
+    timeout 60 "$@" </dev/null 2>"$err" || status=$?
+    local text
+    text=$(tr -d '\r' <"$err")
+    rm -f "$err"
+    if [[ $status -ne $want ]] || ! grep -qxF -- "$message" <<<"$text"; then
+        echo "case $case_name: exit status $status (want $want), standard error:" >&2
+        echo "$text" >&2
+        exit 1
+    fi
+    echo "case $case_name: ok"
+    exit 0
+}
+
+# Output and files that the console program must refuse at once, whatever the registry holds.
+not_regular='cannot open the file: not a regular file'
+wine=("$here/wine-run.sh" "$prefix")
+case "$case_name" in
+stdout_full)
+    import_installation ''
+    expect_status 4 'harrowmere-cli: cannot write to standard output: No space left on device' \
+        bash -c '"$@" --json >/dev/full' _ "${wine[@]}" "$cli"
+    ;;
+registry_nul) expect_status 3 "harrowmere-cli: NUL: $not_regular" "${wine[@]}" "$cli" --registry NUL ;;
+registry_con) expect_status 3 "harrowmere-cli: CON: $not_regular" "${wine[@]}" "$cli" --registry CON ;;
+registry_pipe)
+    expect_status 3 "harrowmere-cli: \\\\.\\pipe\\hmr: $not_regular" \
+        "${wine[@]}" "$cli" --registry '\\.\pipe\hmr'
+    ;;
+registry_folder)
+    expect_status 3 "harrowmere-cli: C:\\windows: $not_regular" "${wine[@]}" "$cli" --registry 'C:\windows'
+    ;;
+registry_unix_fifo)
+    # A FIFO of the host, seen through Wine's Z: drive: no writer, so a read would block.
+    fifo_dir=$(mktemp -d)
+    trap 'rm -rf "$fifo_dir"' EXIT
+    mkfifo "$fifo_dir/pipe.reg"
+    expect_status 3 "harrowmere-cli: $(windows_path "$fifo_dir")\\pipe.reg: $not_regular" \
+        "${wine[@]}" "$cli" --registry "$(windows_path "$fifo_dir")\\pipe.reg"
+    ;;
+registry_empty_name)
+    expect_status 2 "harrowmere-cli: '--registry' needs a file" "${wine[@]}" "$cli" --registry=
+    ;;
+esac
+
 changes=''
 check=''
 case "$case_name" in
