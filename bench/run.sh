@@ -58,6 +58,28 @@ echo "== One refresh of the window (target <= 2 ms) and memory after 1,000 refre
 "$out/bench/refresh_benchmark" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E 'rss_after|median'
 
+echo "== The window on a registry file with a 100,000-character EditionID and ProductName, against a normal file ($runs runs each)"
+# make_reg EDITION PRODUCT: a REGEDIT4 export of the CurrentVersion key with these two values.
+make_reg() {
+    printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\n'
+    printf '"ProductName"="%s"\r\n"EditionID"="%s"\r\n' "$2" "$1"
+    printf '"DisplayVersion"="22H2"\r\n"CurrentBuildNumber"="19045"\r\n"UBR"=dword:000010dd\r\n"CurrentVersion"="6.3"\r\n'
+}
+long_word=$(head -c 100000 /dev/zero | tr '\0' E)
+make_reg Professional "Windows 10 Pro" >"$work/normal.reg"
+make_reg "$long_word" "$long_word" >"$work/long.reg"
+for _ in $(seq "$runs"); do
+    run_once window_normal "$out/bench/window_open" "$work/normal.reg"
+    run_once window_long "$out/bench/window_open" "$work/long.reg"
+done
+awk -v a="$(awk '{ print $1 / 1000 }' "$work/window_long" | median)" \
+    -v b="$(awk '{ print $1 / 1000 }' "$work/window_normal" | median)" \
+    -v ar="$(awk '{ print $2 }' "$work/window_long" | median)" \
+    -v br="$(awk '{ print $2 }' "$work/window_normal" | median)" 'BEGIN {
+    printf "    wall:     long %.1f ms, normal %.1f ms, ratio %.2f (target <= 1.20)\n", a, b, a / b
+    printf "    peak RSS: long %d KiB, normal %d KiB, ratio %.2f (target <= 1.20)\n", ar, br, ar / br
+}'
+
 echo "== Reading a 10 MB .reg export through harrowmere-cli --registry (target <= 0.5 s)"
 bench/make_large_reg.sh 10 >"$work/large.reg"
 for _ in $(seq 10); do

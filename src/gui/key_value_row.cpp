@@ -33,6 +33,9 @@ KeyValueRow::KeyValueRow(const QString& key, const QString& value, QWidget* pare
     // Values come from the registry: markup in them must show as typed, not render.
     value_label->setTextFormat(Qt::PlainText);
     value_label->setWordWrap(true);
+    // A value may be one unbroken word of kMaxShownCharacters: cut at the card's edge rather
+    // than widening the column, every card and its shadow far beyond the window.
+    value_label->setMinimumWidth(1);
     set_value(value);
 
     layout->addWidget(key_label, 0, Qt::AlignTop);

@@ -176,6 +176,9 @@ Card* MainWindow::build_current_card() {
         source_lbl = plain_label(QStringLiteral("From the registry file ") + file_name(source.file),
                                  "altsTitle");
         source_lbl->setAccessibleName(source_lbl->text());
+        // A file name may be one word of 255 characters: cut at the card's edge, whole in the
+        // title and the copy.
+        source_lbl->setMinimumWidth(1);
         source_lbl->setToolTip(shown_path(QDir::toNativeSeparators(source.file)));
         lay->addWidget(source_lbl);
     }
@@ -204,6 +207,8 @@ Card* MainWindow::build_assessment_card() {
 
     summary_lbl = plain_label(QString(), "summary");
     summary_lbl->setWordWrap(true);
+    // Quotes the edition, which may be one long word: never wider than the card.
+    summary_lbl->setMinimumWidth(1);
 
     detail_box = new QFrame;
     detail_box->setObjectName(QStringLiteral("detailBox"));
@@ -251,6 +256,7 @@ Card* MainWindow::build_edition_card() {
 
     edition_intro = plain_label(QString(), "altsTitle");
     edition_intro->setWordWrap(true);
+    edition_intro->setMinimumWidth(1);
 
     edition_chips_box = new QWidget;
     edition_chips_lay = new QHBoxLayout(edition_chips_box);

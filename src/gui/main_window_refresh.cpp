@@ -150,6 +150,8 @@ QWidget* MainWindow::bullet(const QString& text) {
     label->setObjectName(QStringLiteral("noteText"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    // Notes may quote a long unbroken value: never wider than the card.
+    label->setMinimumWidth(1);
 
     lay->addWidget(dot, 0, Qt::AlignTop);
     lay->addWidget(label, 1, Qt::AlignTop);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -312,6 +314,10 @@ TEST_P(LongValue, ShowsItsHeadAndEverythingStaysBounded) {
     const MainWindowProbe probe(*window);
     EXPECT_EQ(probe.row(c.row), c.shown);
     EXPECT_EQ(probe.row_label(c.row)->accessibleName(), q(c.row) + q(": ") + c.shown);
+    // Cut at the card's edge: the column keeps the window's width.
+    const auto* scroll = window->findChild<QScrollArea*>(q("scroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_TRUE(window->summary_text().contains(q("  ") + q(c.row) + q(": ") + c.shown + q("\n")));
     expect_bounded(*window);
 
