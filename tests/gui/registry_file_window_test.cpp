@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string>
 
+#include <sys/stat.h>  // mkfifo
+
 #include "core/build_facts.h"
 #include "detection_source.h"
 #include "main_window.h"
@@ -224,7 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "the file does not hold the key"},
         DamageCase{"ReplacedByAFolder",
                    [](const QString& f) { return QFile::remove(f) && QDir().mkdir(f); },
-                   "cannot "}),
+                   "cannot "},
+        // A pipe without a writer: reading it would freeze the window.
+        DamageCase{"ReplacedByAPipe",
+                   [](const QString& f) {
+                       return QFile::remove(f) &&
+                              ::mkfifo(QFile::encodeName(f).constData(), 0600) == 0;
+                   },
+                   "cannot open the file: not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryFileWindow, AFileThatCannotBeUsedAtTheStartGetsNoWindow) {
