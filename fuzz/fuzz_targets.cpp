@@ -88,7 +88,9 @@ std::string write_back(const RegFile& file) {
     std::string out = "Windows Registry Editor Version 5.00\n";
     for (const auto& [path, values] : file.keys()) {
         out += "\n[" + path + "]\n";
-        for (const auto& [name, value] : values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::string name = values.name(i);
+            const RegFileValue value = values.value(i);
             out += name.empty() ? "@" : quote(name);
             out += '=';
             if (value.type == kRegSz && is_plain_text(value.data)) {

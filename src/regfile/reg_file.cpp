@@ -1,6 +1,8 @@
 #include "regfile/reg_file.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace hmr {
 
@@ -34,11 +36,113 @@ bool RegistryNameLess::operator()(std::string_view a, std::string_view b) const 
     return a.size() < b.size();
 }
 
+void RegFileValues::add(const RegValueEntry& entry) {
+    entries_.push_back(entry);
+    // Settling as often as the entries double keeps a file that sets or deletes the same few
+    // names over and over from piling up entries, at a cost that stays proportional.
+    if (entries_.size() >= 2 * settled_ + 16) {
+        settle();
+    }
+}
+
+void RegFileValues::settle() {
+    if (settled_ == entries_.size()) {
+        return;
+    }
+    const RegText& text = *text_;
+    // Stable: of entries for one name, the one the file gives last stays last.
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [&text](const RegValueEntry& a, const RegValueEntry& b) {
+                         return compare_value_names(text, a, b) < 0;
+                     });
+    auto out = entries_.begin();
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        auto last = it;
+        auto next = std::next(it);
+        while (next != entries_.end() && compare_value_names(text, *it, *next) == 0) {
+            last = next++;
+        }
+        if (last->spelling != RegValueSpelling::kDeleted) {
+            *out++ = *last;
+        }
+        it = next;
+    }
+    entries_.erase(out, entries_.end());
+    entries_.shrink_to_fit();
+    settled_ = entries_.size();
+}
+
+const RegValueEntry* RegFileValues::find_entry(std::string_view name) const {
+    const RegText& text = *text_;
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                     [&text](const RegValueEntry& entry, std::string_view key) {
+                                         return compare_value_name(text, entry, key) < 0;
+                                     });
+    if (it == entries_.end() || compare_value_name(text, *it, name) != 0) {
+        return nullptr;
+    }
+    return &*it;
+}
+
+RegFileValue RegFileValues::decode(const RegValueEntry& entry, std::size_t max_bytes) const {
+    auto data = value_data(*text_, entry, max_bytes);
+    return {entry.type, data ? std::move(*data) : std::vector<std::uint8_t>{}};
+}
+
+std::optional<RegFileValue> RegFileValues::find(std::string_view name,
+                                                std::size_t max_bytes) const {
+    const RegValueEntry* entry = find_entry(name);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    auto data = value_data(*text_, *entry, max_bytes);
+    if (!data) {
+        return std::nullopt;
+    }
+    return RegFileValue{entry->type, std::move(*data)};
+}
+
+RegFileValue RegFileValues::at(std::string_view name) const {
+    const RegValueEntry* entry = find_entry(name);
+    if (entry == nullptr) {
+        throw std::out_of_range("no value of that name");
+    }
+    return decode(*entry, std::numeric_limits<std::size_t>::max());
+}
+
+std::string RegFileValues::name(std::size_t index) const {
+    return value_name(*text_, entries_.at(index));
+}
+
+RegFileValue RegFileValues::value(std::size_t index) const {
+    return decode(entries_.at(index), std::numeric_limits<std::size_t>::max());
+}
+
+bool operator==(const RegFileValues& a, const RegFileValues& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a.name(i) != b.name(i) || a.value(i) != b.value(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+RegFile::Source::Source(std::vector<std::uint8_t> file_bytes)
+    : bytes(std::move(file_bytes)), text(identify_reg_file_text(bytes)) {}
+
+RegFile::RegFile() : RegFile(std::vector<std::uint8_t>{}) {}
+
+RegFile::RegFile(std::vector<std::uint8_t> bytes)
+    : source_(std::make_unique<const Source>(std::move(bytes))) {}
+
 RegFileValues& RegFile::open_key(std::string_view path) {
     if (const auto it = keys_.find(path); it != keys_.end()) {
         return it->second;
     }
-    return keys_.emplace(std::string(path), RegFileValues{}).first->second;
+    return keys_.emplace(std::string(path), RegFileValues(source_->text)).first->second;
 }
 
 void RegFile::delete_key(std::string_view path) {
@@ -50,6 +154,12 @@ void RegFile::delete_key(std::string_view path) {
     auto it = keys_.lower_bound(below);
     while (it != keys_.end() && starts_with_folded(it->first, below)) {
         it = keys_.erase(it);
+    }
+}
+
+void RegFile::settle() {
+    for (auto& [path, values] : keys_) {
+        values.settle();
     }
 }
 

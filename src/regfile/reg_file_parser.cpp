@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/registry_value.h"
 #include "regfile/reg_file_error.h"
@@ -133,17 +134,6 @@ bool equals_folded(TextView a, std::string_view ascii) {
     return true;
 }
 
-std::optional<unsigned> hex_digit(char32_t c) {
-    if (c >= '0' && c <= '9') {
-        return static_cast<unsigned>(c - '0');
-    }
-    c = lower(c);
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<unsigned>(c - 'a' + 10);
-    }
-    return std::nullopt;
-}
-
 // 1 to 8 hex digits and nothing else.
 std::optional<std::uint32_t> parse_hex32(TextView digits) {
     if (digits.empty() || digits.size() > 8) {
@@ -158,19 +148,6 @@ std::optional<std::uint32_t> parse_hex32(TextView digits) {
         value = (value << 4) | *digit;
     }
     return value;
-}
-
-// The code points of `quoted` (the text between two quotes, escapes still in it), with each
-// escaping '\\' left out.
-template <typename Emit>
-void for_each_unescaped(TextView quoted, Emit emit) {
-    const RegText& text = quoted.text();
-    for (std::size_t i = quoted.begin(); i < quoted.end();) {
-        if (text.unit(i) == '\\') {
-            ++i;
-        }
-        emit(text.next_code_point(i));
-    }
 }
 
 std::string to_utf8(TextView view) {
@@ -222,11 +199,15 @@ private:
     std::size_t number_ = 0;
 };
 
+std::uint32_t offset(std::size_t unit) {
+    return static_cast<std::uint32_t>(unit);  // the text is at most kMaxRegFileBytes units
+}
+
 class Parser {
 public:
-    explicit Parser(const RegText& text) : text_(text), lines_(text) {}
+    explicit Parser(RegFile& file) : text_(file.text()), lines_(text_), file_(file) {}
 
-    RegFile parse() {
+    void parse() {
         if (TextView(text_, 0, text_.size()).find_first_not_of(" \t\r\n") == npos) {
             throw RegFileError({}, 0, "the file is empty");
         }
@@ -241,7 +222,6 @@ public:
         while (lines_.next(line)) {
             statement(logical(line));
         }
-        return std::move(file_);
     }
 
 private:
@@ -287,6 +267,11 @@ private:
             path.remove_prefix(1);
         }
         const std::string canonical = canonical_key_path(path);
+        // The key left behind gets no more values from here on unless its path comes again:
+        // its entries are settled now, so that they take no more room than they need.
+        if (key_ != nullptr) {
+            key_->settle();
+        }
         if (deletion) {
             file_.delete_key(canonical);
             key_ = nullptr;
@@ -321,27 +306,25 @@ private:
             fail("a value line before the first [KEY] line");
         }
         std::size_t pos = 0;
-        std::string name;
+        RegValueEntry entry;
         if (text.front() == '@') {
             pos = 1;
         } else {
-            for_each_unescaped(quoted(text, pos), [&name](char32_t cp) { append_utf8(name, cp); });
+            const TextView name = quoted(text, pos);
+            entry.name_begin = offset(name.begin());
+            entry.name_end = offset(name.end());
         }
         const TextView rest = trim(text.substr(pos));
         if (!rest.starts_with(U'=')) {
             fail("expected '=' after the value name");
         }
         const TextView data = trim(rest.substr(1));
-        if (data == "-") {
-            if (key_ != nullptr) {
-                key_->erase(name);
-            }
-            return;
+        if (data != "-") {
+            value_data(data, entry);
         }
-        RegFileValue value = value_data(data);
         // Values under a deleted key are read for their syntax only: they have no key to go to.
         if (key_ != nullptr) {
-            key_->insert_or_assign(std::move(name), std::move(value));
+            key_->add(entry);
         }
     }
 
@@ -368,36 +351,16 @@ private:
         fail("missing closing quote");
     }
 
-    // The registry's form of a text: UTF-16LE with its terminating NUL, converted straight from
-    // the file's units into a buffer of the exact size.
-    static std::vector<std::uint8_t> string_data(TextView quoted_text) {
-        std::size_t units = 1;
-        for_each_unescaped(quoted_text, [&units](char32_t cp) { units += utf16_length(cp); });
-        std::vector<std::uint8_t> bytes(2 * units);  // ends in the NUL already
-        std::uint8_t* out = bytes.data();
-        auto put = [&out](char32_t unit) {
-            *out++ = static_cast<std::uint8_t>(unit & 0xFF);
-            *out++ = static_cast<std::uint8_t>(unit >> 8);
-        };
-        for_each_unescaped(quoted_text, [&put](char32_t cp) {
-            if (cp < 0x10000) {
-                put(cp);
-            } else {
-                put(0xD800 + ((cp - 0x10000) >> 10));
-                put(0xDC00 + ((cp - 0x10000) & 0x3FF));
-            }
-        });
-        return bytes;
-    }
-
-    RegFileValue value_data(TextView data) {
+    // Checks the data and fills in where the entry finds it and how it is spelled.
+    void value_data(TextView data, RegValueEntry& entry) {
         if (data.starts_with(U'"')) {
             std::size_t pos = 0;
             const TextView text = quoted(data, pos);
             if (pos != data.size()) {
                 fail("unexpected text after the closing quote");
             }
-            return {kRegSz, string_data(text)};
+            spelled(entry, text.begin(), text.end(), kRegSz, RegValueSpelling::kQuotedText);
+            return;
         }
         const std::size_t colon = data.find(U':');
         if (colon == npos) {
@@ -406,46 +369,46 @@ private:
         const TextView type = data.substr(0, colon);
         const TextView body = data.substr(colon + 1);
         if (equals_folded(type, "dword")) {
-            return dword_data(body);
+            if (!parse_hex32(body)) {
+                fail("dword: needs 1 to 8 hex digits");
+            }
+            spelled(entry, body.begin(), body.end(), kRegDword, RegValueSpelling::kDword);
+            return;
         }
         if (equals_folded(type, "hex")) {
-            return {kRegBinary, hex_bytes(body)};
+            spelled(entry, body.begin(), hex_bytes_end(body), kRegBinary, RegValueSpelling::kHex);
+            return;
         }
         if (type.size() > 5 && equals_folded(type.substr(0, 4), "hex(") && type.ends_with(U')')) {
             const auto number = parse_hex32(type.substr(4, type.size() - 5));
             if (!number) {
                 fail("the type in hex(N): must be 1 to 8 hex digits");
             }
-            return typed_hex_data(*number, hex_bytes(body));
+            // REGEDIT4 comes from registries that stored strings in the ANSI code page: its
+            // string types hold 8-bit text, which the registry of today keeps as UTF-16LE.
+            const bool is_string_type =
+                *number == kRegSz || *number == kRegExpandSz || *number == kRegMultiSz;
+            const RegValueSpelling spelling = format_ == Format::kRegedit4 && is_string_type
+                                                  ? RegValueSpelling::kHexAnsiText
+                                                  : RegValueSpelling::kHex;
+            spelled(entry, body.begin(), hex_bytes_end(body), *number, spelling);
+            return;
         }
         fail("unknown value data (expected \"text\", dword:, hex:, hex(N): or -)");
     }
 
-    RegFileValue dword_data(TextView digits) const {
-        const auto number = parse_hex32(digits);
-        if (!number) {
-            fail("dword: needs 1 to 8 hex digits");
-        }
-        std::vector<std::uint8_t> bytes(4);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<std::uint8_t>(*number >> (8 * i));
-        }
-        return {kRegDword, std::move(bytes)};
+    static void spelled(RegValueEntry& entry, std::size_t begin, std::size_t end,
+                        std::uint32_t type, RegValueSpelling spelling) {
+        entry.data_begin = offset(begin);
+        entry.data_end = offset(end);
+        entry.type = type;
+        entry.spelling = spelling;
     }
 
-    // REGEDIT4 comes from registries that stored strings in the ANSI code page: its string
-    // types hold 8-bit text, which the registry of today keeps as UTF-16LE.
-    RegFileValue typed_hex_data(std::uint32_t type, std::vector<std::uint8_t> bytes) const {
-        const bool is_string_type = type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
-        if (format_ == Format::kRegedit4 && is_string_type) {
-            bytes = ansi_to_utf16le(bytes);
-        }
-        return {type, std::move(bytes)};
-    }
-
-    // Comma-separated pairs of hex digits; a line that ends in '\' continues on the next line.
-    std::vector<std::uint8_t> hex_bytes(TextView segment) {
-        std::vector<std::uint8_t> bytes;
+    // Checks comma-separated pairs of hex digits, where a line that ends in '\' continues on
+    // the next line; the end of the last line they take.
+    std::size_t hex_bytes_end(TextView segment) {
+        std::size_t bytes = 0;
         bool expect_byte = true;
         for (;;) {
             const bool continued = segment.ends_with(U'\\');
@@ -470,18 +433,14 @@ private:
                 fail("the hex data continued from the line before is cut off by this line");
             }
         }
-        if (!bytes.empty() && expect_byte) {
+        if (bytes != 0 && expect_byte) {
             fail("the hex data ends with ',' (a missing continuation line?)");
         }
-        return bytes;
+        return segment.end();
     }
 
-    void hex_segment(TextView text, std::vector<std::uint8_t>& bytes, bool& expect_byte) const {
-        // Each byte takes at least three characters ("xx,") but the last: one long line of
-        // hex data needs no growing, and continuation lines still grow it geometrically.
-        if (const std::size_t most = bytes.size() + text.size() / 3 + 1; most > bytes.capacity()) {
-            bytes.reserve(std::max(most, 2 * bytes.capacity()));
-        }
+    // Counts the bytes of one line of hex data into `bytes`.
+    void hex_segment(TextView text, std::size_t& bytes, bool& expect_byte) const {
         std::size_t pos = 0;
         for (;;) {
             while (pos < text.size() && is_blank(text[pos])) {
@@ -503,7 +462,7 @@ private:
             if (!high || !low) {
                 fail("hex data: expected a byte of two hex digits");
             }
-            bytes.push_back(static_cast<std::uint8_t>((*high << 4) | *low));
+            ++bytes;
             pos += 2;
             expect_byte = false;
         }
@@ -512,19 +471,34 @@ private:
     const RegText& text_;
     Lines lines_;
     Format format_ = Format::kVersion5;
-    RegFile file_;
+    RegFile& file_;
     RegFileValues* key_ = nullptr;  // the key that value lines go to
     bool in_deleted_key_ = false;
 };
 
 }  // namespace
 
-RegFile parse_reg_file(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > kMaxRegFileBytes) {
+namespace {
+
+void check_size(std::size_t size) {
+    if (size > kMaxRegFileBytes) {
         throw RegFileError({}, 0, "the file is larger than 64 MiB, the most this tool reads");
     }
-    const RegText text = identify_reg_file_text(bytes);
-    return Parser(text).parse();
+}
+
+}  // namespace
+
+RegFile parse_reg_file(std::vector<std::uint8_t> bytes) {
+    check_size(bytes.size());
+    RegFile file(std::move(bytes));
+    Parser(file).parse();
+    file.settle();
+    return file;
+}
+
+RegFile parse_reg_file(std::span<const std::uint8_t> bytes) {
+    check_size(bytes.size());
+    return parse_reg_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 }  // namespace hmr

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "regfile/reg_file.h"
 
@@ -20,7 +21,11 @@ namespace hmr {
 inline constexpr std::size_t kMaxRegFileBytes = std::size_t{64} * 1024 * 1024;
 
 // Throws RegFileError (without a file name; the caller knows it) naming the line and what is
-// wrong when the bytes are not a registry file this reader understands.
+// wrong when the bytes are not a registry file this reader understands. The file keeps the
+// bytes: its values are read from them.
+RegFile parse_reg_file(std::vector<std::uint8_t> bytes);
+
+// The same for bytes that stay with the caller: they are copied.
 RegFile parse_reg_file(std::span<const std::uint8_t> bytes);
 
 }  // namespace hmr

@@ -27,10 +27,10 @@ std::optional<std::string> RegFileSystem::read(const std::string& full_key_path,
         return std::nullopt;
     }
     const auto value = key->find(name);
-    if (value == key->end()) {
+    if (!value) {
         return std::nullopt;
     }
-    return decode_registry_value(value->second.type, value->second.data);
+    return decode_registry_value(value->type, value->data);
 }
 
 std::optional<std::string> RegFileSystem::read_registry_value(const std::string& key_path,
@@ -51,11 +51,11 @@ std::optional<std::vector<std::string>> RegFileSystem::read_registry_strings(
     if (key == nullptr) {
         return std::nullopt;
     }
-    const auto value = key->find(name);
-    if (value == key->end() || value->second.data.size() > kMaxRegistryStringsBytes) {
+    const auto value = key->find(name, kMaxRegistryStringsBytes);
+    if (!value) {
         return std::nullopt;
     }
-    return decode_registry_strings(value->second.type, value->second.data);
+    return decode_registry_strings(value->type, value->data);
 }
 
 std::vector<std::string> RegFileSystem::registry_subkeys(const std::string& key_path) const {
@@ -81,11 +81,8 @@ std::vector<std::string> RegFileSystem::registry_subkeys(const std::string& key_
 std::vector<std::string> RegFileSystem::registry_value_names(const std::string& key_path) const {
     std::vector<std::string> names;
     if (const RegFileValues* key = file_.find_key(under_local_machine(key_path))) {
-        for (const auto& [name, value] : *key) {
-            if (names.size() == kMaxRegistryNames) {
-                break;
-            }
-            names.push_back(name);
+        for (std::size_t i = 0; i < key->size() && i < kMaxRegistryNames; ++i) {
+            names.push_back(key->name(i));
         }
     }
     return names;
@@ -96,11 +93,12 @@ std::string RegFileSystem::machine_architecture() const {
 }
 
 RegFileSystem load_reg_file(const std::string& utf8_path) {
-    // The raw bytes go as soon as they are parsed: a big file is never held three times.
+    // The bytes move into the parsed file, which reads its values from them: nothing decoded
+    // is held beside the file but what is read.
     RegFile file = [&utf8_path] {
-        const std::vector<std::uint8_t> bytes = read_file_bytes(utf8_path, kMaxRegFileBytes);
+        std::vector<std::uint8_t> bytes = read_file_bytes(utf8_path, kMaxRegFileBytes);
         try {
-            return parse_reg_file(bytes);
+            return parse_reg_file(std::move(bytes));
         } catch (const RegFileError& error) {
             throw error.in_file(utf8_path);
         }

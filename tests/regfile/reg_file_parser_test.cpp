@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "platform/registry_value.h"
@@ -17,6 +18,11 @@ using testing::utf16le_file;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::string_view kKey = "HKEY_LOCAL_MACHINE\\K";
+
+bool equals_folded_ascii(std::string_view a, std::string_view b) {
+    const RegistryNameLess less;
+    return !less(a, b) && !less(b, a);
+}
 
 RegFile parse_text(std::string_view text) {
     return parse_reg_file(bytes_of(text));
@@ -37,7 +43,7 @@ TEST_P(ParseValue, KeepsTheRegistryTypeAndBytes) {
     const RegFileValues* key = file.find_key(kKey);
     ASSERT_NE(key, nullptr);
     ASSERT_EQ(key->size(), 1u);
-    EXPECT_EQ(key->begin()->second, c.expected);
+    EXPECT_EQ(key->value(0), c.expected);
 }
 
 std::string v5(std::string_view value_lines) {
@@ -139,9 +145,9 @@ TEST(ParseRegFile, ValueNamesUndoTheirEscapes) {
                                        R"("@"="2")"));
     const RegFileValues* key = file.find_key(kKey);
     ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->count("a\"b\\c"), 1u);
-    EXPECT_EQ(key->count("@"), 1u);
-    EXPECT_EQ(key->count(""), 0u);
+    EXPECT_TRUE(key->contains("a\"b\\c"));
+    EXPECT_TRUE(key->contains("@"));
+    EXPECT_FALSE(key->contains(""));
 }
 
 TEST(ParseRegFile, SubkeyValuesBelongToTheSubkey) {
@@ -166,6 +172,37 @@ TEST(ParseRegFile, KeysAndNamesMatchInAnyLetterCaseAndTheLaterValueWins) {
     EXPECT_EQ(key->at("a").data, reg_sz(u"second"));
 }
 
+TEST(ParseRegFile, ManyRewritesOfFewNamesKeepTheLastOfEach) {
+    // Names set, deleted and set again, in any letter case, with the key left and opened again
+    // in between: what the registry would hold, kept in a plain map alongside.
+    std::string text = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n";
+    std::map<std::string, std::string, RegistryNameLess> expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = (i % 3 == 0 ? "N" : "n") + std::to_string(i * 7 % 11);
+        if (i % 5 == 4) {
+            text += "\"" + name + "\"=-\n";
+            expected.erase(name);
+        } else {
+            text += "\"" + name + "\"=\"v" + std::to_string(i) + "\"\n";
+            expected.insert_or_assign(name, "v" + std::to_string(i));
+        }
+        if (i % 64 == 63) {
+            text += "[HKEY_LOCAL_MACHINE\\Other]\n\"N1\"=\"other\"\n[hklm\\k]\n";
+        }
+    }
+    const RegFile file = parse_text(text);
+    const RegFileValues* key = file.find_key(kKey);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->size(), expected.size());
+    std::size_t i = 0;
+    for (const auto& [name, data] : expected) {
+        EXPECT_TRUE(equals_folded_ascii(key->name(i), name)) << key->name(i) << " vs " << name;
+        const std::u16string wide(data.begin(), data.end());
+        EXPECT_EQ(key->value(i), (RegFileValue{kRegSz, reg_sz(wide)})) << name;
+        ++i;
+    }
+}
+
 TEST(ParseRegFile, DeletionsLeaveValuesAndKeysAbsent) {
     const RegFile file = parse_text(
         "REGEDIT4\n"
@@ -180,7 +217,7 @@ TEST(ParseRegFile, DeletionsLeaveValuesAndKeysAbsent) {
     const RegFileValues* key = file.find_key(kKey);
     ASSERT_NE(key, nullptr);
     ASSERT_EQ(key->size(), 1u);
-    EXPECT_EQ(key->begin()->first, "B");
+    EXPECT_EQ(key->name(0), "B");
     EXPECT_NE(file.find_key("HKEY_LOCAL_MACHINE\\K\\Sub"), nullptr);
     EXPECT_NE(file.find_key("HKEY_LOCAL_MACHINE\\K2"), nullptr);
     EXPECT_NE(file.find_key("HKEY_LOCAL_MACHINE\\K Other"), nullptr);

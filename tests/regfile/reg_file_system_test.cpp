@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/version_detector.h"
+#include "platform/registry_value.h"
 #include "regfile/reg_file_parser.h"
 #include "regfile_test_support.h"
 
@@ -132,6 +136,92 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\"CurrentBuildNumber\"=hex(7):31,00,00,00,00,00\n"
                                 "\"UBR\"=dword:1\n\"CurrentVersion\"=\"6.3\"\n",
                                 0, ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Values are decoded only when read, and a read of strings refuses data beyond
+// kMaxRegistryStringsBytes in whatever spelling the file holds it: the bound is the size of the
+// registry's form, not of the text.
+struct StringsBoundCase {
+    const char* label;
+    std::string file;
+    bool readable;
+};
+
+std::string hex_of(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    for (const std::uint8_t byte : bytes) {
+        out += out.empty() ? "" : ",";
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    return out;
+}
+
+// A multi-string of one string of `count` copies of `unit` (one unit's bytes), as hex(7):.
+std::string repeated_multi_string(std::vector<std::uint8_t> unit, std::size_t count,
+                                  std::vector<std::uint8_t> nul) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes.insert(bytes.end(), unit.begin(), unit.end());
+    }
+    for (int i = 0; i < 2; ++i) {
+        bytes.insert(bytes.end(), nul.begin(), nul.end());
+    }
+    return "hex(7):" + hex_of(bytes);
+}
+
+std::string key_with_v(std::string_view header, const std::string& data) {
+    return std::string(header) + "\n[HKEY_LOCAL_MACHINE\\K]\n\"V\"=" + data + "\n";
+}
+
+constexpr std::size_t kMax = kMaxRegistryStringsBytes;
+constexpr std::string_view kV5 = "Windows Registry Editor Version 5.00";
+
+class RegFileStringsBound : public ::testing::TestWithParam<StringsBoundCase> {};
+
+TEST_P(RegFileStringsBound, HoldsForTheRegistryForm) {
+    const StringsBoundCase& c = GetParam();
+    const RegFileSystem system(parse_reg_file(bytes_of(c.file)));
+    const auto strings = system.read_registry_strings("K", "V");
+    ASSERT_EQ(strings.has_value(), c.readable);
+    if (c.readable) {
+        ASSERT_EQ(strings->size(), 1u);
+        EXPECT_FALSE(strings->front().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegFileStringsBound,
+    ::testing::Values(
+        // UTF-16LE and its NUL: two bytes a character.
+        StringsBoundCase{"QuotedTextAtTheBound",
+                         key_with_v("REGEDIT4", "\"" + std::string(kMax / 2 - 1, 'a') + "\""),
+                         true},
+        StringsBoundCase{"QuotedTextOverTheBound",
+                         key_with_v("REGEDIT4", "\"" + std::string(kMax / 2, 'a') + "\""), false},
+        StringsBoundCase{"HexAtTheBound",
+                         key_with_v(kV5, repeated_multi_string({'a', 0}, kMax / 2 - 2, {0, 0})),
+                         true},
+        StringsBoundCase{"HexOverTheBound",
+                         key_with_v(kV5, repeated_multi_string({'a', 0}, kMax / 2 - 1, {0, 0})),
+                         false},
+        // REGEDIT4 hex(7) holds 8-bit text: each byte of ANSI becomes two.
+        StringsBoundCase{"AnsiHexAtTheBound",
+                         key_with_v("REGEDIT4", repeated_multi_string({'a'}, kMax / 2 - 2, {0})),
+                         true},
+        StringsBoundCase{"AnsiHexOverTheBound",
+                         key_with_v("REGEDIT4", repeated_multi_string({'a'}, kMax / 2 - 1, {0})),
+                         false},
+        // Three bytes of UTF-8 become two: half as much text again as the bound still fits.
+        StringsBoundCase{
+            "Utf8HexAtTheBound",
+            key_with_v("REGEDIT4", repeated_multi_string({0xE6, 0x97, 0xA5}, kMax / 2 - 2, {0})),
+            true},
+        StringsBoundCase{
+            "Utf8HexOverTheBound",
+            key_with_v("REGEDIT4", repeated_multi_string({0xE6, 0x97, 0xA5}, kMax / 2 - 1, {0})),
+            false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct ArchitectureCase {
