@@ -96,13 +96,17 @@ std::string check_status_label(CheckStatus status) {
     return "Unknown";
 }
 
-std::string check_line(const HardwareCheck& check) {
-    std::string line = check_title(check.id) + ": " + check_status_label(check.status) +
-                       " \u2014 " + check.value + " (needs " + check.requirement + ")";
+std::string check_value_text(const HardwareCheck& check) {
+    std::string text = check_status_label(check.status) + " \u2014 " + check.value + " (needs " +
+                       check.requirement + ")";
     if (!check.note.empty()) {
-        line += "; " + check.note;
+        text += "; " + check.note;
     }
-    return line;
+    return text;
+}
+
+std::string check_line(const HardwareCheck& check) {
+    return check_title(check.id) + ": " + check_value_text(check);
 }
 
 std::string own_checks_note(OwnChecks own_checks) {

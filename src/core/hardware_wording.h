@@ -29,7 +29,10 @@ std::string check_title(const std::string& id);
 // "Pass", "Fail", "Unknown".
 std::string check_status_label(CheckStatus status);
 
-// "Memory: Pass — 16 GB (needs 4 GB or more)", and "; <note>" where the check has one.
+// "Pass — 16 GB (needs 4 GB or more)", and "; <note>" where the check has one.
+std::string check_value_text(const HardwareCheck& check);
+
+// "Memory: Pass — 16 GB (needs 4 GB or more)": the title, then check_value_text().
 std::string check_line(const HardwareCheck& check);
 
 // Why the own checks are missing ("" when they were made).

@@ -1,0 +1,138 @@
+#include "core/hardware_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/presentation.h"
+
+namespace hmr {
+namespace {
+
+HardwareCheck check(const char* id, CheckStatus status, const char* value,
+                    const char* requirement) {
+    return {.id = id, .status = status, .value = value, .requirement = requirement};
+}
+
+HardwareReadiness ready_pc() {
+    HardwareReadiness readiness;
+    readiness.windows_assessment = WindowsAssessment{.release = "24H2",
+                                                     .indicator_key = "GE24H2",
+                                                     .result = WindowsResult::ready,
+                                                     .upgrade_experience = "Green",
+                                                     .assessed_at = "2026-11-02T08:15:00Z"};
+    readiness.checks = {check("tpm", CheckStatus::pass, "TPM 2.0", "TPM 2.0"),
+                        check("memory", CheckStatus::pass, "16 GB", "4 GB or more")};
+    readiness.own_checks = OwnChecks::made;
+    return readiness;
+}
+
+HardwareReadiness blocked_pc() {
+    HardwareReadiness readiness;
+    readiness.windows_assessment = WindowsAssessment{.release = "24H2",
+                                                     .indicator_key = "GE24H2",
+                                                     .result = WindowsResult::not_ready,
+                                                     .upgrade_experience = "Red",
+                                                     .reasons = {"Tpm", "CpuFms", "Future"},
+                                                     .safeguard_holds = {"41332279"}};
+    readiness.checks = {check("tpm", CheckStatus::fail, "no TPM", "TPM 2.0"),
+                        check("instructions", CheckStatus::unknown, "unknown", "POPCNT, SSE4.2")};
+    readiness.own_checks = OwnChecks::made;
+    return readiness;
+}
+
+HardwareReadiness overridden_file() {
+    HardwareReadiness readiness;
+    readiness.windows_assessment =
+        WindowsAssessment{.release = "23H2", .result = WindowsResult::attention};
+    readiness.overrides = {"HwReqChkVars"};
+    readiness.own_checks = OwnChecks::registry_file;
+    return readiness;
+}
+
+struct SectionCase {
+    const char* name;
+    HardwareReadiness readiness;
+    std::string text;
+};
+
+class HardwareTextSection : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(HardwareTextSection, ListsVerdictChecksAndNotesInOrder) {
+    EXPECT_EQ(hardware_text_section(GetParam().readiness), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPc, HardwareTextSection,
+    ::testing::Values(
+        SectionCase{"ready", ready_pc(),
+                    "\nHardware readiness\n"
+                    "  Windows' verdict: Windows 11 24H2: Ready\n"
+                    "  Appraised: 2026-11-02T08:15:00Z\n"
+                    "  TPM: Pass \u2014 TPM 2.0 (needs TPM 2.0)\n"
+                    "  Memory: Pass \u2014 16 GB (needs 4 GB or more)\n"},
+        SectionCase{"blocked", blocked_pc(),
+                    "\nHardware readiness\n"
+                    "  Windows' verdict: Windows 11 24H2: Not ready\n"
+                    "  Blocking reasons: TPM 2.0, Processor not supported, Future\n"
+                    "  Safeguard holds: 41332279\n"
+                    "  TPM: Fail \u2014 no TPM (needs TPM 2.0)\n"
+                    "  Instructions: Unknown \u2014 unknown (needs POPCNT, SSE4.2)\n"},
+        SectionCase{"no_appraisal_off_windows", HardwareReadiness{},
+                    "\nHardware readiness\n"
+                    "  Windows' verdict: No Windows 11 compatibility appraisal found\n"
+                    "  The hardware is checked only when this program runs on Windows.\n"
+                    "  Whether the processor model is supported is not checked here: Windows' "
+                    "own compatibility appraisal judges it, and none was found.\n"},
+        SectionCase{"overridden_registry_file", overridden_file(),
+                    "\nHardware readiness\n"
+                    "  Windows' verdict: Windows 11 23H2: Needs attention\n"
+                    "  The hardware checks were overridden on this PC, so Windows' own verdict "
+                    "may not describe the hardware.\n"
+                    "  The hardware is checked only on the PC itself, not from a registry "
+                    "file.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HardwareLines, MarkEachStatusForTheWindow) {
+    const auto lines = hardware_lines(blocked_pc());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].mark, HardwareMark::fail);
+    EXPECT_EQ(lines[1].mark, HardwareMark::none);
+    EXPECT_EQ(lines[3].kind, HardwareLineKind::check);
+    EXPECT_EQ(lines[3].mark, HardwareMark::fail);
+    EXPECT_EQ(lines[4].mark, HardwareMark::attention);
+    EXPECT_EQ(hardware_lines(ready_pc())[0].mark, HardwareMark::pass);
+    const auto overridden = hardware_lines(overridden_file());
+    EXPECT_EQ(overridden[0].mark, HardwareMark::attention);
+    EXPECT_EQ(overridden[1].kind, HardwareLineKind::warning);
+    EXPECT_EQ(overridden[1].mark, HardwareMark::attention);
+    EXPECT_EQ(overridden[2].kind, HardwareLineKind::note);
+    EXPECT_EQ(overridden[2].mark, HardwareMark::none);
+    EXPECT_EQ(hardware_lines(HardwareReadiness{})[0].mark, HardwareMark::none);
+}
+
+// Registry text reaches the console escaped and cut like the rest of the report; the window's
+// copy keeps what its labels show.
+TEST(HardwareTextSection, EscapesAndBoundsRegistryText) {
+    HardwareReadiness readiness = blocked_pc();
+    readiness.windows_assessment->reasons = {"Tpm\x1b[2J"};
+    readiness.windows_assessment->safeguard_holds.assign(64, std::string(128, 'H'));
+
+    const std::string console = hardware_text_section(readiness);
+    EXPECT_NE(console.find("  Blocking reasons: Tpm\\x1b[2J\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find('\x1b'), std::string::npos);
+    const std::string holds_prefix = "  Safeguard holds: ";
+    const auto holds = console.find(holds_prefix);
+    ASSERT_NE(holds, std::string::npos);
+    const std::string holds_value = console.substr(
+        holds + holds_prefix.size(), console.find('\n', holds) - holds - holds_prefix.size());
+    EXPECT_EQ(holds_value, bounded_label(holds_value + "more"));
+    EXPECT_TRUE(holds_value.ends_with("\u2026")) << holds_value;
+
+    const std::string copy = hardware_copy_section(readiness);
+    EXPECT_TRUE(copy.starts_with("\nHardware Readiness\n")) << copy;
+    EXPECT_NE(copy.find("  Blocking reasons: Tpm\x1b[2J\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hmr
