@@ -1,8 +1,8 @@
 #include "cli/cli.h"
 
 #include "cli/registry_option.h"
-#include "cli/text_report.h"
 #include "core/app_identity.h"
+#include "core/plain_text_report.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
 #include "platform/escaped_text.h"

@@ -1,16 +1,15 @@
 #include "cli/fail_on.h"
 
+#include <optional>
 #include "cli/cli.h"
 #include "core/presentation.h"
+
 #include "core/upgrade_logic.h"
-#include "platform/escaped_text.h"
+#include "text/escaped_text.h"
 
 namespace hmr {
 
 namespace {
-
-constexpr std::array<std::string_view, 4> kStatuses{kStatusEligible, kStatusUpToDate,
-                                                    kStatusSpecialPath, kStatusNotSupported};
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -43,20 +42,15 @@ bool FailOnOption::add_list(std::string_view list) {
     for (;;) {
         const std::size_t comma = list.find(',', start);
         const std::string_view name = trimmed(list.substr(start, comma - start));
-        bool known = false;
-        for (std::size_t k = 0; k < kStatuses.size(); ++k) {
-            if (name == kStatuses[k]) {
-                chosen_[k] = true;
-                known = true;
-            }
-        }
-        if (!known) {
+        const std::optional<UpgradeStatus> status = upgrade_status_from_name(name);
+        if (!status) {
             // The argument is outside text: bounded and escaped before it reaches a terminal.
             error_ = "'--fail-on' does not know the status '" +
                      escape_control_characters(bounded_label(std::string(name))) +
                      "'; use eligible, up_to_date, special_path or not_supported";
             return false;
         }
+        chosen_[static_cast<std::size_t>(*status)] = true;
         if (comma == std::string_view::npos) {
             return true;
         }
@@ -73,13 +67,8 @@ bool FailOnOption::active() const {
     return false;
 }
 
-bool FailOnOption::matches(std::string_view status) const {
-    for (std::size_t k = 0; k < kStatuses.size(); ++k) {
-        if (chosen_[k] && status == kStatuses[k]) {
-            return true;
-        }
-    }
-    return false;
+bool FailOnOption::matches(UpgradeStatus status) const {
+    return chosen_[static_cast<std::size_t>(status)];
 }
 
 void RunOutcome::add(const InputRecord& record) {

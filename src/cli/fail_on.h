@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/input_record.h"
+#include "core/upgrade_logic.h"
 
 namespace hmr {
 
@@ -32,14 +33,14 @@ public:
     // True when a status was named at all.
     bool active() const;
 
-    bool matches(std::string_view status) const;
+    bool matches(UpgradeStatus status) const;
 
     // Why the command line cannot be used, e.g. "'--fail-on' does not know the status
     // 'Eligible'; use eligible, up_to_date, special_path or not_supported"; empty when it can.
     const std::string& error() const { return error_; }
 
 private:
-    std::array<bool, 4> chosen_{};
+    std::array<bool, kUpgradeStatuses.size()> chosen_{};
     std::string error_;
 };
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/presentation.h"
-#include "platform/escaped_text.h"
 #include "report/record_json.h"
+#include "text/escaped_text.h"
 
 namespace hmr {
 
@@ -39,9 +39,7 @@ std::string short_data_apps(const std::string& data_apps) {
     return data_apps;
 }
 
-constexpr std::array<std::string_view, 4> kStatuses{kStatusEligible, kStatusUpToDate,
-                                                    kStatusSpecialPath, kStatusNotSupported};
-constexpr std::size_t kErrorCount = kStatuses.size();
+constexpr std::size_t kErrorCount = kUpgradeStatuses.size();
 
 }  // namespace
 
@@ -80,10 +78,13 @@ std::vector<std::string> csv_fields(const InputRecord& record) {
     }
     const InstallationInfo& info = record.installation;
     const UpgradeResult& result = record.assessment;
-    return {record.source,        record.computer_name, info.product_name,     info.edition,
-            info.display_version, info.os_build,        info.architecture,     result.status,
-            result.headline,      result.target,        result.target_edition, result.relationship,
-            result.data_apps,     std::string()};
+    return {record.source,         record.computer_name,
+            info.product_name,     info.edition,
+            info.display_version,  info.os_build,
+            info.architecture,     std::string(upgrade_status_name(result.status)),
+            result.headline,       result.target,
+            result.target_edition, result.relationship,
+            result.data_apps,      std::string()};
 }
 
 std::string summary_line(const InputRecord& record) {
@@ -94,7 +95,7 @@ std::string summary_line(const InputRecord& record) {
     } else {
         const InstallationInfo& info = record.installation;
         const UpgradeResult& result = record.assessment;
-        line = result.status + ": " + shown(info.product_name);
+        line = std::string(upgrade_status_name(result.status)) + ": " + shown(info.product_name);
         if (!info.display_version.empty()) {
             line += " " + shown(info.display_version);
         }
@@ -123,11 +124,7 @@ void RunSummary::add(const InputRecord& record) {
         ++counts_[kErrorCount];
         return;
     }
-    for (std::size_t i = 0; i < kStatuses.size(); ++i) {
-        if (record.assessment.status == kStatuses[i]) {
-            ++counts_[i];
-        }
-    }
+    ++counts_[static_cast<std::size_t>(record.assessment.status)];
 }
 
 std::string RunSummary::line() const {
@@ -135,8 +132,9 @@ std::string RunSummary::line() const {
         return first_line_;
     }
     std::string line = std::to_string(inputs_) + " inputs: ";
-    for (std::size_t i = 0; i < kStatuses.size(); ++i) {
-        line += std::to_string(counts_[i]) + " " + std::string(kStatuses[i]) + ", ";
+    for (const UpgradeStatus status : kUpgradeStatuses) {
+        line += std::to_string(counts_[static_cast<std::size_t>(status)]) + " " +
+                std::string(upgrade_status_name(status)) + ", ";
     }
     line += std::to_string(counts_[kErrorCount]) + " error";
     return line;

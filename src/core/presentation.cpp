@@ -7,6 +7,27 @@
 
 namespace hmr {
 
+namespace {
+
+constexpr bool ids_follow_table_order() {
+    std::size_t index = 0;
+    for (const ShownRow& row : kSystemRows) {
+        if (row_index(row.id) != index++) {
+            return false;
+        }
+    }
+    for (const ShownRow& row : kDetailRows) {
+        if (row_index(row.id) != index++) {
+            return false;
+        }
+    }
+    return index == kRowCount;
+}
+
+static_assert(ids_follow_table_order(), "RowId must list the rows in table order");
+
+}  // namespace
+
 std::string architecture_label(const std::string& architecture) {
     if (architecture.empty()) {
         return "Unknown";
@@ -37,6 +58,16 @@ std::string detail_or_dash(const std::string& text) {
 
 std::string option_count_label(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " option" : " options");
+}
+
+std::string edition_options_intro(const InstallationInfo& info, std::string_view shown_edition) {
+    const std::string_view family = info.family == kFamilyWindows11 ? "Windows 11" : "Windows 10";
+    std::string intro = "From ";
+    intro += family;
+    intro += ' ';
+    intro += shown_edition;
+    intro += ", the Edition Matrix documents these edition transitions:";
+    return intro;
 }
 
 std::string bounded_label(const std::string& text, std::size_t max_characters) {

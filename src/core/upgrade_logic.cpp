@@ -147,13 +147,13 @@ UpgradeResult windows11_result(const InstallationInfo& info) {
     result.target_edition = info.edition;
     result.edition_options = edition_options_block(info, info.edition);
     if (std::find(WIN11_LATEST.begin(), WIN11_LATEST.end(), version) != WIN11_LATEST.end()) {
-        result.status = kStatusUpToDate;
+        result.status = UpgradeStatus::up_to_date;
         result.headline = "You're up to date";
         result.summary = "Your system is already running a current release of Windows 11.";
         result.target = "Windows 11 " + version;
         result.notes = {"No version upgrade required."};
     } else {
-        result.status = kStatusEligible;
+        result.status = UpgradeStatus::eligible;
         result.headline = "Upgrade available";
         result.summary = "A newer Windows 11 release is available for your device.";
         result.target = WIN11_TARGETS;
@@ -167,7 +167,7 @@ UpgradeResult windows11_result(const InstallationInfo& info) {
 
 UpgradeResult iot_result() {
     UpgradeResult result;
-    result.status = kStatusSpecialPath;
+    result.status = UpgradeStatus::special_path;
     result.headline = "IoT migration path required";
     result.summary =
         "Windows 10 IoT Enterprise follows its own lifecycle and licensing, so it cannot use the "
@@ -183,7 +183,7 @@ UpgradeResult iot_result() {
 
 UpgradeResult ltsc_result(const InstallationInfo& info) {
     UpgradeResult result;
-    result.status = kStatusEligible;
+    result.status = UpgradeStatus::eligible;
     result.headline = "LTSC-to-LTSC upgrade path";
     result.summary =
         "Windows 10 Enterprise LTSC migrates to the dedicated Windows 11 Enterprise LTSC 2024 "
@@ -202,7 +202,7 @@ UpgradeResult ltsc_result(const InstallationInfo& info) {
 UpgradeResult standard_result(const InstallationInfo& info, const std::string& base) {
     UpgradeResult result;
     const std::string& version = info.display_version;
-    result.status = kStatusEligible;
+    result.status = UpgradeStatus::eligible;
     result.headline = "Upgrade available";
     result.summary = collapse_double_spaces("Windows 10 " + version + " " + info.edition +
                                             " can be upgraded in place to a current Windows 11 "
@@ -220,6 +220,44 @@ UpgradeResult standard_result(const InstallationInfo& info, const std::string& b
 }
 
 }  // namespace
+
+namespace {
+
+constexpr bool statuses_in_declaration_order() {
+    for (std::size_t i = 0; i < kUpgradeStatuses.size(); ++i) {
+        if (static_cast<std::size_t>(kUpgradeStatuses[i]) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(statuses_in_declaration_order());
+
+}  // namespace
+
+std::string_view upgrade_status_name(UpgradeStatus status) {
+    switch (status) {
+        case UpgradeStatus::eligible:
+            return "eligible";
+        case UpgradeStatus::up_to_date:
+            return "up_to_date";
+        case UpgradeStatus::special_path:
+            return "special_path";
+        case UpgradeStatus::not_supported:
+            break;
+    }
+    return "not_supported";
+}
+
+std::optional<UpgradeStatus> upgrade_status_from_name(std::string_view name) {
+    for (const UpgradeStatus status : kUpgradeStatuses) {
+        if (upgrade_status_name(status) == name) {
+            return status;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string base_edition(std::string_view edition) {
     for (const auto& row : EDITION_BASE) {
@@ -254,7 +292,7 @@ UpgradeResult get_upgrade_result(const InstallationInfo& info) {
     }
     if (info.family != kFamilyWindows10) {
         UpgradeResult result;
-        result.status = kStatusNotSupported;
+        result.status = UpgradeStatus::not_supported;
         result.headline = "Not covered by this policy";
         result.summary =
             "Harrowmere focuses on Windows 10 to Windows 11 upgrades. This system is not a "
@@ -271,7 +309,7 @@ UpgradeResult get_upgrade_result(const InstallationInfo& info) {
         return standard_result(info, base);
     }
     UpgradeResult result;
-    result.status = kStatusNotSupported;
+    result.status = UpgradeStatus::not_supported;
     result.headline = "Edition needs review";
     result.summary = "The '" + info.edition +
                      "' edition was not found in the standard upgrade matrix. Please review the "

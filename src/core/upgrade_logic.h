@@ -2,6 +2,7 @@
 // transitions that the edition matrix documents (EditionOptions). Pure functions of their input.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,24 @@ struct EditionOptions {
     friend bool operator==(const EditionOptions&, const EditionOptions&) = default;
 };
 
+// The kind of verdict. The program works with the value; its name (upgrade_status_name) is what
+// the JSON, the self-test report, the console's records and --fail-on write and read.
+enum class UpgradeStatus { eligible, up_to_date, special_path, not_supported };
+
+// Every status, in the order that lists and counts give them: the order of declaration, so that
+// a status's value is its index here.
+inline constexpr std::array<UpgradeStatus, 4> kUpgradeStatuses{
+    UpgradeStatus::eligible, UpgradeStatus::up_to_date, UpgradeStatus::special_path,
+    UpgradeStatus::not_supported};
+
+// "eligible", "up_to_date", "special_path" or "not_supported".
+std::string_view upgrade_status_name(UpgradeStatus status);
+
+// The status of an exact, case-sensitive name; none for any other text.
+std::optional<UpgradeStatus> upgrade_status_from_name(std::string_view name);
+
 struct UpgradeResult {
-    std::string status = "not_supported";
+    UpgradeStatus status = UpgradeStatus::not_supported;
     std::string headline;
     std::string summary;
     std::string target;
@@ -31,11 +48,6 @@ struct UpgradeResult {
 
     friend bool operator==(const UpgradeResult&, const UpgradeResult&) = default;
 };
-
-inline constexpr const char* kStatusEligible = "eligible";
-inline constexpr const char* kStatusUpToDate = "up_to_date";
-inline constexpr const char* kStatusSpecialPath = "special_path";
-inline constexpr const char* kStatusNotSupported = "not_supported";
 
 // The target text for in-place upgrades.
 inline constexpr const char* WIN11_TARGETS = "Windows 11 24H2 / 25H2 / 26H1";

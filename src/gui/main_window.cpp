@@ -183,11 +183,7 @@ Card* MainWindow::build_current_card() {
         lay->addWidget(source_lbl);
     }
 
-    for (const char* key : SYSTEM_KEYS) {
-        auto* row = new KeyValueRow(QString::fromUtf8(key), QString());
-        rows.insert(QString::fromUtf8(key), row);
-        lay->addWidget(row);
-    }
+    add_rows(lay, kSystemRows);
     return card;
 }
 
@@ -215,11 +211,7 @@ Card* MainWindow::build_assessment_card() {
     auto* detail_lay = new QVBoxLayout(detail_box);
     detail_lay->setContentsMargins(16, 12, 16, 12);
     detail_lay->setSpacing(0);
-    for (const char* key : DETAIL_KEYS) {
-        auto* row = new KeyValueRow(QString::fromUtf8(key), QString());
-        detail_rows.insert(QString::fromUtf8(key), row);
-        detail_lay->addWidget(row);
-    }
+    add_rows(detail_lay, kDetailRows);
 
     notes_box = new QWidget;
     notes_lay = new QVBoxLayout(notes_box);
@@ -302,6 +294,20 @@ void MainWindow::add_shortcuts() {
     connect(refresh_key, &QShortcut::activated, this, &MainWindow::refresh);
     auto* copy_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
     connect(copy_key, &QShortcut::activated, this, &MainWindow::copy_summary);
+}
+
+void MainWindow::add_rows(QVBoxLayout* layout, std::span<const ShownRow> shown_rows) {
+    for (const ShownRow& shown_row : shown_rows) {
+        auto* widget = new KeyValueRow(
+            QString::fromUtf8(shown_row.label.data(), qsizetype(shown_row.label.size())),
+            QString());
+        rows[row_index(shown_row.id)] = widget;
+        layout->addWidget(widget);
+    }
+}
+
+KeyValueRow* MainWindow::row(RowId id) const {
+    return rows[row_index(id)];
 }
 
 QLabel* MainWindow::section_heading(const QString& text) {

@@ -4,12 +4,15 @@
 // When the source is a file, the title and a line under "Current System" name it.
 #pragma once
 
-#include <QMap>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <span>
 
+#include "core/presentation.h"
+#include "core/upgrade_logic.h"
+#include "core/version_detector.h"
 #include "detection_source.h"
 #include "platform/system_queries.h"
 
@@ -25,8 +28,6 @@ namespace hmr {
 
 class Card;
 class KeyValueRow;
-struct InstallationInfo;
-struct UpgradeResult;
 
 // Tells the user that a refresh could not read the source; the window keeps what it showed.
 using RefreshErrorReporter = std::function<void(QWidget* window, const QString& message)>;
@@ -51,8 +52,8 @@ public:
     // The status pill's text: the verdict's headline after the last refresh.
     QString status_text() const;
 
-    // What the window shows, as plain text lines: system rows, headline, summary, details,
-    // notes and, when the card is shown, the edition options.
+    // What the window shows, as plain text lines: the file line, system rows, headline, summary,
+    // details, notes and, when the card is shown, the edition options.
     QString summary_text() const;
 
     // Puts summary_text() on the clipboard.
@@ -68,6 +69,8 @@ private:
     Card* build_edition_card();
     QFrame* build_footer();
     void add_shortcuts();
+    void add_rows(QVBoxLayout* layout, std::span<const ShownRow> shown_rows);
+    KeyValueRow* row(RowId id) const;
 
     void show_installation(const InstallationInfo& info);
     void refresh_edition_card(const InstallationInfo& info, const UpgradeResult& result);
@@ -77,14 +80,11 @@ private:
     static void clear_layout(QLayout* layout);
     static QString hex_to_rgba(const QString& hex_color, double alpha);
 
-    // Row keys in the order the cards show them.
-    static constexpr std::array<const char*, 5> SYSTEM_KEYS{"Operating system", "Edition",
-                                                            "Version", "OS build", "Architecture"};
-    static constexpr std::array<const char*, 4> DETAIL_KEYS{"Target version", "Target edition",
-                                                            "Upgrade type", "Data & apps"};
-
     DetectionSource source;
     RefreshErrorReporter report_refresh_error;
+    // The reading the widgets show: the plain-text copy is rendered from it.
+    InstallationInfo shown_info;
+    UpgradeResult shown_result;
 
     QScrollArea* scroll = nullptr;
     QWidget* body = nullptr;
@@ -94,11 +94,11 @@ private:
     Card* edition_card = nullptr;
     QPushButton* detect_btn = nullptr;
     QLabel* source_lbl = nullptr;
-    QMap<QString, KeyValueRow*> rows;
+    // Indexed by row_index().
+    std::array<KeyValueRow*, kRowCount> rows{};
     QLabel* status_pill = nullptr;
     QLabel* summary_lbl = nullptr;
     QFrame* detail_box = nullptr;
-    QMap<QString, KeyValueRow*> detail_rows;
     QWidget* notes_box = nullptr;
     QVBoxLayout* notes_lay = nullptr;
     QLabel* edition_chip_count = nullptr;

@@ -5,7 +5,6 @@
 #include <QLayoutItem>
 #include <QLocale>
 #include <QVBoxLayout>
-#include <string_view>
 
 #include "card.h"
 #include "core/presentation.h"
@@ -20,23 +19,16 @@ namespace hmr {
 
 namespace {
 
-struct StatusColor {
-    std::string_view status;
-    QLatin1StringView color;
-};
-
-constexpr StatusColor STATUS_COLORS[] = {
-    {kStatusEligible, COLOR_ACCENT},
-    {kStatusUpToDate, COLOR_OK},
-    {kStatusSpecialPath, COLOR_WARN},
-    {kStatusNotSupported, COLOR_ERR},
-};
-
-QString status_color(std::string_view status) {
-    for (const auto& entry : STATUS_COLORS) {
-        if (entry.status == status) {
-            return entry.color;
-        }
+QString status_color(UpgradeStatus status) {
+    switch (status) {
+        case UpgradeStatus::eligible:
+            return COLOR_ACCENT;
+        case UpgradeStatus::up_to_date:
+            return COLOR_OK;
+        case UpgradeStatus::special_path:
+            return COLOR_WARN;
+        case UpgradeStatus::not_supported:
+            return COLOR_ERR;
     }
     return COLOR_ACCENT;
 }
@@ -66,12 +58,9 @@ void MainWindow::refresh() {
 void MainWindow::show_installation(const InstallationInfo& info) {
     const UpgradeResult result = get_upgrade_result(info);
 
-    rows.value(QStringLiteral("Operating system"))->set_value(shown(info.product_name));
-    rows.value(QStringLiteral("Edition"))->set_value(shown(info.edition));
-    rows.value(QStringLiteral("Version"))->set_value(shown(version_label(info)));
-    rows.value(QStringLiteral("OS build"))->set_value(shown(os_build_label(info)));
-    rows.value(QStringLiteral("Architecture"))
-        ->set_value(shown(architecture_label(info.architecture)));
+    for (const ShownRow& shown_row : kSystemRows) {
+        row(shown_row.id)->set_value(shown(shown_row.value(info, result)));
+    }
 
     const QString headline = shown(result.headline);
     status_pill->setText(headline);
@@ -84,14 +73,9 @@ void MainWindow::show_installation(const InstallationInfo& info) {
                                QStringLiteral(";"));
     summary_lbl->setText(shown(result.summary));
 
-    detail_rows.value(QStringLiteral("Target version"))
-        ->set_value(shown(detail_or_dash(result.target)));
-    detail_rows.value(QStringLiteral("Target edition"))
-        ->set_value(shown(detail_or_dash(result.target_edition)));
-    detail_rows.value(QStringLiteral("Upgrade type"))
-        ->set_value(shown(detail_or_dash(result.relationship)));
-    detail_rows.value(QStringLiteral("Data & apps"))
-        ->set_value(shown(detail_or_dash(result.data_apps)));
+    for (const ShownRow& shown_row : kDetailRows) {
+        row(shown_row.id)->set_value(shown(shown_row.value(info, result)));
+    }
 
     clear_layout(notes_lay);
     if (result.notes.empty()) {
@@ -104,6 +88,8 @@ void MainWindow::show_installation(const InstallationInfo& info) {
     }
 
     refresh_edition_card(info, result);
+    shown_info = info;
+    shown_result = result;
 }
 
 void MainWindow::refresh_edition_card(const InstallationInfo& info, const UpgradeResult& result) {
@@ -115,12 +101,8 @@ void MainWindow::refresh_edition_card(const InstallationInfo& info, const Upgrad
         return;
     }
     edition_card->show();
-    const QString family = info.family == kFamilyWindows11 ? QStringLiteral("Windows 11")
-                                                           : QStringLiteral("Windows 10");
-    edition_intro->setText(QStringLiteral("From ") + family + QLatin1Char(' ') +
-                           shown(info.edition) +
-                           QStringLiteral(", the Edition Matrix documents these edition "
-                                          "transitions:"));
+    edition_intro->setText(
+        QString::fromStdString(edition_options_intro(info, bounded_label(info.edition))));
     edition_chip_count->setText(shown(option_count_label(block->options.size())));
     for (const auto& option : block->options) {
         auto* chip = new QLabel(shown(option));

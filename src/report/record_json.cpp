@@ -20,7 +20,7 @@ nlohmann::ordered_json to_json(const InstallationInfo& info) {
 
 nlohmann::ordered_json to_json(const UpgradeResult& result) {
     nlohmann::ordered_json json;
-    json["status"] = result.status;
+    json["status"] = std::string(upgrade_status_name(result.status));
     json["headline"] = result.headline;
     json["summary"] = result.summary;
     json["target"] = result.target;

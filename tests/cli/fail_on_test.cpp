@@ -13,25 +13,29 @@ namespace {
 struct FailOnCase {
     std::vector<std::string> args;
     std::string error;
-    std::vector<std::string> matched;  // of the four statuses, in their order
+    std::vector<UpgradeStatus> matched;  // in the order of kUpgradeStatuses
 };
 
 TEST(FailOnOption, ReadsStatusLists) {
     const std::string unknown_tail = "'; use eligible, up_to_date, special_path or not_supported";
     const std::vector<FailOnCase> cases{
-        {{"--fail-on", "eligible"}, "", {"eligible"}},
-        {{"--fail-on=special_path,not_supported"}, "", {"special_path", "not_supported"}},
-        {{"--fail-on", " up_to_date , eligible "}, "", {"eligible", "up_to_date"}},
+        {{"--fail-on", "eligible"}, "", {UpgradeStatus::eligible}},
+        {{"--fail-on=special_path,not_supported"},
+         "",
+         {UpgradeStatus::special_path, UpgradeStatus::not_supported}},
+        {{"--fail-on", " up_to_date , eligible "},
+         "",
+         {UpgradeStatus::eligible, UpgradeStatus::up_to_date}},
         {{"--fail-on", "eligible", "--fail-on", "not_supported"},
          "",
-         {"eligible", "not_supported"}},
+         {UpgradeStatus::eligible, UpgradeStatus::not_supported}},
         {{"--fail-on"}, "'--fail-on' needs a status", {}},
         {{"--fail-on", "Eligible"},
          "'--fail-on' does not know the status 'Eligible" + unknown_tail,
          {}},
         {{"--fail-on", "eligible,"},
          "'--fail-on' does not know the status '" + unknown_tail,
-         {"eligible"}},
+         {UpgradeStatus::eligible}},
         {{"--fail-on="}, "'--fail-on' does not know the status '" + unknown_tail, {}},
         {{"--fail-on", "x\x1B[2J"},
          "'--fail-on' does not know the status 'x\\x1b[2J" + unknown_tail,
@@ -43,8 +47,8 @@ TEST(FailOnOption, ReadsStatusLists) {
             ASSERT_TRUE(option.take(c.args, i)) << c.args[i];
         }
         EXPECT_EQ(option.error(), c.error) << c.args.back();
-        std::vector<std::string> matched;
-        for (const char* status : {"eligible", "up_to_date", "special_path", "not_supported"}) {
+        std::vector<UpgradeStatus> matched;
+        for (const UpgradeStatus status : kUpgradeStatuses) {
             if (option.matches(status)) {
                 matched.push_back(status);
             }
@@ -73,7 +77,7 @@ struct OutcomeCase {
     int exit_status;
 };
 
-InputRecord assessed(const char* status) {
+InputRecord assessed(UpgradeStatus status) {
     InputRecord record;
     record.source = "pc.reg";
     record.assessment.status = status;
@@ -83,12 +87,18 @@ InputRecord assessed(const char* status) {
 TEST(RunOutcome, ExitStatusThatScriptsActOn) {
     const InputRecord broken = failed_input("bad.reg", "bad.reg: line 1: not a registry export");
     const std::vector<OutcomeCase> cases{
-        {"nothing asked, all assessed", {}, {assessed("eligible")}, 0},
+        {"nothing asked, all assessed", {}, {assessed(UpgradeStatus::eligible)}, 0},
         {"no input at all", {"eligible"}, {}, 0},
-        {"a named status", {"eligible"}, {assessed("up_to_date"), assessed("eligible")}, 1},
-        {"other statuses only", {"eligible"}, {assessed("up_to_date")}, 0},
-        {"an unusable file", {}, {assessed("eligible"), broken}, 3},
-        {"an unusable file outweighs a match", {"eligible"}, {assessed("eligible"), broken}, 3},
+        {"a named status",
+         {"eligible"},
+         {assessed(UpgradeStatus::up_to_date), assessed(UpgradeStatus::eligible)},
+         1},
+        {"other statuses only", {"eligible"}, {assessed(UpgradeStatus::up_to_date)}, 0},
+        {"an unusable file", {}, {assessed(UpgradeStatus::eligible), broken}, 3},
+        {"an unusable file outweighs a match",
+         {"eligible"},
+         {assessed(UpgradeStatus::eligible), broken},
+         3},
     };
     for (const OutcomeCase& c : cases) {
         FailOnOption fail_on;

@@ -151,6 +151,19 @@ TEST(RunSummary, OneInputGivesItsLineSeveralGiveCounts) {
 
     EXPECT_EQ(RunSummary().line(),
               "0 inputs: 0 eligible, 0 up_to_date, 0 special_path, 0 not_supported, 0 error");
+
+    // Each status counts in its own column.
+    RunSummary mixed;
+    for (const UpgradeStatus status :
+         {UpgradeStatus::not_supported, UpgradeStatus::special_path, UpgradeStatus::up_to_date,
+          UpgradeStatus::special_path, UpgradeStatus::not_supported,
+          UpgradeStatus::not_supported}) {
+        InputRecord record = pro_22h2();
+        record.assessment.status = status;
+        mixed.add(record);
+    }
+    EXPECT_EQ(mixed.line(),
+              "6 inputs: 0 eligible, 1 up_to_date, 2 special_path, 3 not_supported, 0 error");
 }
 
 TEST(ComputerName, ComesFromTheExportWhenItHoldsIt) {

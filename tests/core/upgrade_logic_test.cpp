@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <utility>
+
 namespace hmr {
+
+void PrintTo(UpgradeStatus status, std::ostream* out) {
+    *out << upgrade_status_name(status);
+}
+
 namespace {
 
 InstallationInfo record(const char* family, const char* edition, const char* version,
@@ -24,16 +34,32 @@ const std::vector<std::string> kPlainUpgradeNotes{
 
 TEST(UpgradeResult, DefaultsAreNotSupportedAndEmpty) {
     const UpgradeResult result;
-    EXPECT_EQ(result.status, "not_supported");
+    EXPECT_EQ(result.status, UpgradeStatus::not_supported);
     EXPECT_TRUE(result.headline.empty());
     EXPECT_TRUE(result.notes.empty());
     EXPECT_FALSE(result.edition_options.has_value());
 }
 
+TEST(UpgradeStatus, NamesAreTheJsonsAndReadBackExactly) {
+    const std::pair<UpgradeStatus, std::string_view> table[] = {
+        {UpgradeStatus::eligible, "eligible"},
+        {UpgradeStatus::up_to_date, "up_to_date"},
+        {UpgradeStatus::special_path, "special_path"},
+        {UpgradeStatus::not_supported, "not_supported"},
+    };
+    for (const auto& [status, name] : table) {
+        EXPECT_EQ(upgrade_status_name(status), name);
+        EXPECT_EQ(upgrade_status_from_name(name), status) << name;
+    }
+    for (const std::string_view other : {"", "Eligible", " eligible", "up-to-date", "error"}) {
+        EXPECT_EQ(upgrade_status_from_name(other), std::nullopt) << other;
+    }
+}
+
 TEST(Windows11, CurrentReleasesAreUpToDate) {
     for (const char* version : {"24H2", "25H2", "26H1"}) {
         const UpgradeResult r = get_upgrade_result(record("Windows 11", "Pro", version, 26100));
-        EXPECT_EQ(r.status, "up_to_date") << version;
+        EXPECT_EQ(r.status, UpgradeStatus::up_to_date) << version;
         EXPECT_EQ(r.headline, "You're up to date");
         EXPECT_EQ(r.summary, "Your system is already running a current release of Windows 11.");
         EXPECT_EQ(r.target, std::string("Windows 11 ") + version);
@@ -50,7 +76,7 @@ TEST(Windows11, CurrentReleasesAreUpToDate) {
 TEST(Windows11, OlderOrUnknownReleasesGetAnUpgrade) {
     for (const char* version : {"23H2", "", "21H2", "24h2"}) {
         const UpgradeResult r = get_upgrade_result(record("Windows 11", "Home", version, 22631));
-        EXPECT_EQ(r.status, "eligible") << version;
+        EXPECT_EQ(r.status, UpgradeStatus::eligible) << version;
         EXPECT_EQ(r.headline, "Upgrade available");
         EXPECT_EQ(r.summary, "A newer Windows 11 release is available for your device.");
         EXPECT_EQ(r.target, "Windows 11 24H2 / 25H2 / 26H1");
@@ -67,18 +93,18 @@ TEST(Windows11, EditionIsNotJudged) {
     // LTSC, IoT and server editions on Windows 11 are judged by version alone, with no options.
     const UpgradeResult ltsc = get_upgrade_result(
         record("Windows 11", "IoT Enterprise LTSC", "24H2", 26100, "IoTEnterpriseS", true));
-    EXPECT_EQ(ltsc.status, "up_to_date");
+    EXPECT_EQ(ltsc.status, UpgradeStatus::up_to_date);
     EXPECT_FALSE(ltsc.edition_options.has_value());
     const UpgradeResult server =
         get_upgrade_result(record("Windows 11", "Server Standard", "23H2", 22631));
-    EXPECT_EQ(server.status, "eligible");
+    EXPECT_EQ(server.status, UpgradeStatus::eligible);
     EXPECT_EQ(server.target_edition, "Server Standard");
     EXPECT_FALSE(server.edition_options.has_value());
 }
 
 TEST(NotCovered, AnyFamilyOtherThanWindows10Or11) {
     const UpgradeResult expected{
-        .status = "not_supported",
+        .status = UpgradeStatus::not_supported,
         .headline = "Not covered by this policy",
         .summary =
             "Harrowmere focuses on Windows 10 to Windows 11 upgrades. This system is not a "
@@ -93,7 +119,7 @@ TEST(NotCovered, AnyFamilyOtherThanWindows10Or11) {
 
 TEST(IoT, TakesItsOwnPathEvenWhenLtsc) {
     const UpgradeResult expected{
-        .status = "special_path",
+        .status = UpgradeStatus::special_path,
         .headline = "IoT migration path required",
         .summary =
             "Windows 10 IoT Enterprise follows its own lifecycle and licensing, so it "
@@ -113,10 +139,10 @@ TEST(IoT, TakesItsOwnPathEvenWhenLtsc) {
         expected);
     // An identifier the map lacks still counts when it names IoT.
     EXPECT_EQ(get_upgrade_result(record("Windows 10", "IoTFoo", "", 19045, "IoTFoo")).status,
-              "special_path");
+              UpgradeStatus::special_path);
     // Case-sensitive: "iot" is not IoT.
     EXPECT_NE(get_upgrade_result(record("Windows 10", "iotthing", "", 19045, "iotthing")).status,
-              "special_path");
+              UpgradeStatus::special_path);
 }
 
 struct LtscCase {
@@ -130,7 +156,7 @@ TEST_P(Ltsc, NamesTheSourceReleaseByBuild) {
     const UpgradeResult r = get_upgrade_result(
         record("Windows 10", "Enterprise LTSC", "", GetParam().build, "EnterpriseS", true));
     const UpgradeResult expected{
-        .status = "eligible",
+        .status = UpgradeStatus::eligible,
         .headline = "LTSC-to-LTSC upgrade path",
         .summary =
             "Windows 10 Enterprise LTSC migrates to the dedicated Windows 11 Enterprise "
@@ -181,7 +207,7 @@ class StandardEdition : public ::testing::TestWithParam<StandardCase> {};
 TEST_P(StandardEdition, UpgradesInPlace) {
     const auto& c = GetParam();
     const UpgradeResult r = get_upgrade_result(record("Windows 10", c.edition, c.version));
-    EXPECT_EQ(r.status, "eligible");
+    EXPECT_EQ(r.status, UpgradeStatus::eligible);
     EXPECT_EQ(r.headline, "Upgrade available");
     EXPECT_EQ(r.summary, c.summary);
     EXPECT_EQ(r.target, "Windows 11 24H2 / 25H2 / 26H1");
@@ -253,7 +279,7 @@ TEST(NeedsReview, Windows10EditionsOutsideTheStandardSet) {
     for (const char* edition : {"Education N", "Starter", "Server Standard", "Unknown", "Foo"}) {
         const UpgradeResult r = get_upgrade_result(record("Windows 10", edition, "22H2"));
         const UpgradeResult expected{
-            .status = "not_supported",
+            .status = UpgradeStatus::not_supported,
             .headline = "Edition needs review",
             .summary = std::string("The '") + edition +
                        "' edition was not found in the standard upgrade matrix. Please review the "

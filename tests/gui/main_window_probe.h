@@ -1,6 +1,7 @@
 // Read-only access to the named parts of a MainWindow, for the widget tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -9,8 +10,12 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <span>
+#include <string_view>
 
 #include "card.h"
+#include "core/presentation.h"
 #include "key_value_row.h"
 #include "main_window.h"
 
@@ -20,16 +25,13 @@ class MainWindowProbe {
 public:
     explicit MainWindowProbe(const MainWindow& window) : window(window) {}
 
-    QString row(const char* key) const {
-        return window.rows.value(QString::fromUtf8(key))->value();
+    QString row(RowId id) const { return window.row(id)->value(); }
+    QLabel* row_label(RowId id) const {
+        return window.row(id)->findChild<QLabel*>(QStringLiteral("kvValue"));
     }
-    QLabel* row_label(const char* key) const {
-        return window.rows.value(QString::fromUtf8(key))
-            ->findChild<QLabel*>(QStringLiteral("kvValue"));
-    }
-    QString detail(const char* key) const {
-        return window.detail_rows.value(QString::fromUtf8(key))->value();
-    }
+    // By the label as the user reads it; a label that no row has fails the test.
+    QString row(std::string_view label) const { return row(row_id(label)); }
+    QLabel* row_label(std::string_view label) const { return row_label(row_id(label)); }
     QLabel* pill() const { return window.status_pill; }
     QLabel* summary() const { return window.summary_lbl; }
     QPushButton* detect_button() const { return window.detect_btn; }
@@ -50,6 +52,19 @@ public:
     QStringList chips() const { return texts(window.edition_chips_lay, "chip"); }
 
 private:
+    static RowId row_id(std::string_view label) {
+        for (const auto& rows :
+             {std::span<const ShownRow>(kSystemRows), std::span<const ShownRow>(kDetailRows)}) {
+            for (const ShownRow& row : rows) {
+                if (row.label == label) {
+                    return row.id;
+                }
+            }
+        }
+        ADD_FAILURE() << "no row is labelled '" << label << "'";
+        return RowId::operating_system;
+    }
+
     static QStringList texts(const QLayout* layout, const char* object_name) {
         QStringList out;
         const QString name = QString::fromUtf8(object_name);

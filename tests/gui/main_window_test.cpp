@@ -144,13 +144,13 @@ TEST_F(MainWindowTest, EmptyFieldsShowPlaceholders) {
     system.architecture = "";
     const auto window = make_window();
     const MainWindowProbe probe(*window);
-    EXPECT_EQ(probe.row("Operating system"), q("Windows Unknown"));
-    EXPECT_EQ(probe.row("Edition"), q("Unknown"));
-    EXPECT_EQ(probe.row("Version"), q("(not available)"));
-    EXPECT_EQ(probe.row("OS build"), q("0"));
-    EXPECT_EQ(probe.row("Architecture"), q("Unknown"));
-    for (const char* key : {"Target version", "Target edition", "Upgrade type", "Data & apps"}) {
-        EXPECT_EQ(probe.detail(key), q("\u2014")) << key;
+    EXPECT_EQ(probe.row(RowId::operating_system), q("Windows Unknown"));
+    EXPECT_EQ(probe.row(RowId::edition), q("Unknown"));
+    EXPECT_EQ(probe.row(RowId::version), q("(not available)"));
+    EXPECT_EQ(probe.row(RowId::os_build), q("0"));
+    EXPECT_EQ(probe.row(RowId::architecture), q("Unknown"));
+    for (const ShownRow& row : kDetailRows) {
+        EXPECT_EQ(probe.row(row.id), q("\u2014")) << row.label;
     }
 }
 
@@ -174,8 +174,8 @@ TEST_P(VerdictWithoutNotesOrOptions, HidesTheirBoxes) {
     EXPECT_TRUE(probe.notes().isEmpty());
     EXPECT_TRUE(probe.edition_card()->isHidden());
     EXPECT_TRUE(probe.chips().isEmpty());
-    EXPECT_EQ(probe.detail("Target version"), q("\u2014"));
-    EXPECT_EQ(probe.detail("Data & apps"), q("\u2014"));
+    EXPECT_EQ(probe.row(RowId::target_version), q("\u2014"));
+    EXPECT_EQ(probe.row(RowId::data_and_apps), q("\u2014"));
 }
 
 INSTANTIATE_TEST_SUITE_P(NoNotesNoOptions, VerdictWithoutNotesOrOptions,
@@ -206,8 +206,8 @@ TEST_P(ArchitectureRow, MarksOnlyX64Names) {
     system.architecture = GetParam().machine;
     const auto window = make_window();
     const MainWindowProbe probe(*window);
-    EXPECT_EQ(probe.row("Architecture"), q(GetParam().shown));
-    EXPECT_EQ(probe.row_label("Architecture")->accessibleName(),
+    EXPECT_EQ(probe.row(RowId::architecture), q(GetParam().shown));
+    EXPECT_EQ(probe.row_label(RowId::architecture)->accessibleName(),
               q("Architecture: ") + q(GetParam().shown));
 }
 
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, DetectAgainShowsAChangedSystem) {
     system.values["EditionID"] = "IoTEnterprise";
     probe.detect_button()->click();
     process_deferred_deletes();
-    EXPECT_EQ(probe.row("Edition"), q("IoT Enterprise"));
+    EXPECT_EQ(probe.row(RowId::edition), q("IoT Enterprise"));
     EXPECT_EQ(probe.pill()->text(), q("IoT migration path required"));
     EXPECT_EQ(probe.notes(),
               QStringList({q("Do not apply the standard Windows 11 client upgrade."),
@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, MarkupFromTheRegistryShowsAsTyped) {
     system.values["CurrentBuildNumber"] = "9600";
     system.values["ProductName"] = "<b>Bold</b> &amp; <a href='x'>link</a>";
     auto window = make_window();
-    EXPECT_EQ(MainWindowProbe(*window).row("Operating system"),
+    EXPECT_EQ(MainWindowProbe(*window).row(RowId::operating_system),
               q("<b>Bold</b> &amp; <a href='x'>link</a>"));
 
     system.values["CurrentBuildNumber"] = "19045";
@@ -399,9 +399,9 @@ TEST_F(MainWindowTest, SummaryLeavesOutHiddenBoxes) {
 TEST_F(MainWindowTest, ValueLabelsAndButtonServeKeyboardAndScreenReaderUsers) {
     const auto window = make_window();
     const MainWindowProbe probe(*window);
-    EXPECT_EQ(probe.row_label("Operating system")->accessibleName(),
+    EXPECT_EQ(probe.row_label(RowId::operating_system)->accessibleName(),
               q("Operating system: Windows 10 Pro"));
-    EXPECT_EQ(probe.row_label("OS build")->accessibleName(), q("OS build: 19045.4317"));
+    EXPECT_EQ(probe.row_label(RowId::os_build)->accessibleName(), q("OS build: 19045.4317"));
     EXPECT_TRUE(probe.detect_button()->focusPolicy() & Qt::TabFocus);
 
     window->show();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace hmr {
 namespace {
 
@@ -28,6 +30,20 @@ TEST(RecordJson, AbsentEditionOptionsAreNull) {
     result.edition_options = EditionOptions{{"Pro*"}, "n"};
     EXPECT_EQ(to_json(result)["edition_options"],
               nlohmann::ordered_json({{"options", {"Pro*"}}, {"note", "n"}}));
+}
+
+TEST(RecordJson, StatusIsWrittenByName) {
+    const std::pair<UpgradeStatus, const char*> table[] = {
+        {UpgradeStatus::eligible, "eligible"},
+        {UpgradeStatus::up_to_date, "up_to_date"},
+        {UpgradeStatus::special_path, "special_path"},
+        {UpgradeStatus::not_supported, "not_supported"},
+    };
+    for (const auto& [status, name] : table) {
+        UpgradeResult result;
+        result.status = status;
+        EXPECT_EQ(to_json(result)["status"], name);
+    }
 }
 
 TEST(RecordJson, HardwareReadinessKeepsItsNamesAndOrder) {

@@ -32,7 +32,7 @@ struct Options {
 void print_usage() {
     std::string statuses;
     for (const auto status : hmr::sample_statuses()) {
-        statuses += (statuses.empty() ? "" : "|") + std::string(status);
+        statuses += (statuses.empty() ? "" : "|") + std::string(hmr::upgrade_status_name(status));
     }
     std::fprintf(stderr,
                  "Usage: harrowmere-render --status %s --out FILE.png [--size WIDTHxHEIGHT]\n",
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     const std::string status = options->status.toStdString();
-    const hmr::SystemQueries* machine = hmr::sample_machine(status);
+    const std::optional<hmr::UpgradeStatus> wanted = hmr::upgrade_status_from_name(status);
+    const hmr::SystemQueries* machine = wanted ? hmr::sample_machine(*wanted) : nullptr;
     if (machine == nullptr) {
         std::fprintf(stderr, "harrowmere-render: no sample machine for status '%s'\n",
                      status.c_str());
@@ -101,10 +102,10 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     // Guards the samples against a change of policy: a picture must show the status it names.
-    const std::string actual = hmr::get_upgrade_result(hmr::detect(*machine)).status;
-    if (actual != status) {
+    const hmr::UpgradeStatus actual = hmr::get_upgrade_result(hmr::detect(*machine)).status;
+    if (actual != *wanted) {
         std::fprintf(stderr, "harrowmere-render: the '%s' sample now gives '%s'\n", status.c_str(),
-                     actual.c_str());
+                     std::string(hmr::upgrade_status_name(actual)).c_str());
         return 1;
     }
 

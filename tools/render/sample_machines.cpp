@@ -13,42 +13,42 @@ namespace {
 using SampleMachine = MapSystemQueries;
 
 struct Sample {
-    std::string_view status;
+    UpgradeStatus status;
     SampleMachine machine;
 };
 
 const std::array<Sample, 4>& samples() {
     static const std::array<Sample, 4> all{{
-        {"eligible", SampleMachine({{"ProductName", "Windows 10 Pro"},
-                                    {"EditionID", "Professional"},
-                                    {"DisplayVersion", "22H2"},
-                                    {"CurrentBuildNumber", "19045"},
-                                    {"UBR", "5487"},
-                                    {"CurrentVersion", "6.3"}})},
-        {"up_to_date", SampleMachine({{"ProductName", "Windows 10 Pro"},
-                                      {"EditionID", "Professional"},
-                                      {"DisplayVersion", "24H2"},
-                                      {"CurrentBuildNumber", "26100"},
-                                      {"UBR", "4061"},
-                                      {"CurrentVersion", "6.3"}})},
-        {"special_path", SampleMachine({{"ProductName", "Windows 10 IoT Enterprise"},
-                                        {"EditionID", "IoTEnterprise"},
-                                        {"DisplayVersion", "21H2"},
-                                        {"CurrentBuildNumber", "19044"},
-                                        {"UBR", "5131"},
-                                        {"CurrentVersion", "6.3"}})},
-        {"not_supported", SampleMachine({{"ProductName", "Windows 8.1 Pro"},
-                                         {"EditionID", "Professional"},
-                                         {"CurrentBuildNumber", "9600"},
-                                         {"UBR", "20778"},
-                                         {"CurrentVersion", "6.3"}})},
+        {UpgradeStatus::eligible, SampleMachine({{"ProductName", "Windows 10 Pro"},
+                                                 {"EditionID", "Professional"},
+                                                 {"DisplayVersion", "22H2"},
+                                                 {"CurrentBuildNumber", "19045"},
+                                                 {"UBR", "5487"},
+                                                 {"CurrentVersion", "6.3"}})},
+        {UpgradeStatus::up_to_date, SampleMachine({{"ProductName", "Windows 10 Pro"},
+                                                   {"EditionID", "Professional"},
+                                                   {"DisplayVersion", "24H2"},
+                                                   {"CurrentBuildNumber", "26100"},
+                                                   {"UBR", "4061"},
+                                                   {"CurrentVersion", "6.3"}})},
+        {UpgradeStatus::special_path, SampleMachine({{"ProductName", "Windows 10 IoT Enterprise"},
+                                                     {"EditionID", "IoTEnterprise"},
+                                                     {"DisplayVersion", "21H2"},
+                                                     {"CurrentBuildNumber", "19044"},
+                                                     {"UBR", "5131"},
+                                                     {"CurrentVersion", "6.3"}})},
+        {UpgradeStatus::not_supported, SampleMachine({{"ProductName", "Windows 8.1 Pro"},
+                                                      {"EditionID", "Professional"},
+                                                      {"CurrentBuildNumber", "9600"},
+                                                      {"UBR", "20778"},
+                                                      {"CurrentVersion", "6.3"}})},
     }};
     return all;
 }
 
 }  // namespace
 
-const SystemQueries* sample_machine(std::string_view status) {
+const SystemQueries* sample_machine(UpgradeStatus status) {
     for (const auto& sample : samples()) {
         if (sample.status == status) {
             return &sample.machine;
@@ -57,8 +57,8 @@ const SystemQueries* sample_machine(std::string_view status) {
     return nullptr;
 }
 
-std::vector<std::string_view> sample_statuses() {
-    std::vector<std::string_view> statuses;
+std::vector<UpgradeStatus> sample_statuses() {
+    std::vector<UpgradeStatus> statuses;
     for (const auto& sample : samples()) {
         statuses.push_back(sample.status);
     }
