@@ -1,9 +1,9 @@
 #include "cli/fail_on.h"
 
 #include <optional>
+
 #include "cli/cli.h"
 #include "core/presentation.h"
-
 #include "core/upgrade_logic.h"
 #include "text/escaped_text.h"
 
