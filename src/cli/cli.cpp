@@ -1,90 +1,163 @@
 #include "cli/cli.h"
 
-#include "cli/registry_option.h"
+#include <exception>
+#include <memory>
+
+#include "cli/cli_options.h"
+#include "cli/computer_name.h"
+#include "cli/fail_on.h"
+#include "cli/input_list.h"
+#include "cli/input_record.h"
+#include "cli/record_writer.h"
 #include "core/app_identity.h"
-#include "core/plain_text_report.h"
-#include "core/upgrade_logic.h"
-#include "core/version_detector.h"
-#include "platform/escaped_text.h"
+#include "core/hardware_readiness.h"
+#include "frontend/exit_status.h"
+#include "platform/hardware_queries.h"
 #include "regfile/reg_file_system.h"
-#include "report/record_json.h"
 
 namespace hmr {
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: harrowmere-cli [--registry FILE] [--json] [--help] [--version]\n"
+    "Usage: harrowmere-cli [--registry FILE]... [--recursive] [--format FORMAT | --json]\n"
+    "                      [--no-header] [--fail-on STATUS[,STATUS...]] [--help] [--version]\n"
     "Reads this PC's Windows installation and says to which release it can be upgraded.\n"
     "  --registry FILE  assess the PC that FILE describes instead of this one: an export of\n"
     "                   HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion made with\n"
     "                   reg export or Regedit (up to 64 MiB); FILE may also hold the key\n"
     "                   HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment\n"
-    "                   for the processor architecture\n"
-    "  --json           print one JSON object {\"installation\": ..., \"assessment\": ...}\n"
+    "                   for the processor architecture and\n"
+    "                   HKLM\\SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName\n"
+    "                   for the computer name. Repeat it for several files; a folder stands\n"
+    "                   for every *.reg file in it, in name order. A file that cannot be\n"
+    "                   used gets an error record and the others are still assessed\n"
+    "  --recursive      also the *.reg files in the folders' subfolders\n"
+    "  --format FORMAT  text     a report (for several inputs, each headed by its source)\n"
+    "                   json     one JSON object {\"installation\": ..., \"assessment\": ...,\n"
+    "                            \"hardware\": ...}; one input only, for several use ndjson\n"
+    "                   ndjson   one JSON object per input and line, LF-terminated\n"
+    "                   csv      a header row, then one row per input (RFC 4180, CRLF)\n"
+    "                   summary  one line for the whole run\n"
+    "  --json           the same as --format json\n"
+    "  --no-header      csv without its header row, to append to an earlier file\n"
+    "  --fail-on LIST   exit with status 1 when an assessed input has one of these\n"
+    "                   comma-separated statuses: eligible, up_to_date, special_path,\n"
+    "                   not_supported\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
-    "Exit status: 0 done, 2 bad usage, 3 the --registry FILE cannot be used,\n"
+    "Exit status: 0 every input assessed, 1 --fail-on matched an assessed input, 2 bad usage,\n"
+    "             3 an input could not be assessed (the others are still reported),\n"
     "             4 the output could not be written.\n";
 
-static_assert(kCliBadRegistryFile == kRegFileErrorExitStatus);
+// A PC whose hardware cannot be asked, like a machine that is not Windows.
+class UnavailableHardware final : public HardwareQueries {
+public:
+    bool available() const override { return false; }
+    TpmFact tpm() const override { return {}; }
+    FirmwareType firmware() const override { return FirmwareType::unknown; }
+    unsigned logical_processors() const override { return 0; }
+    std::optional<InstructionSupport> instructions() const override { return std::nullopt; }
+    std::optional<std::uint64_t> installed_memory_bytes() const override { return std::nullopt; }
+    std::optional<std::uint64_t> system_drive_bytes() const override { return std::nullopt; }
+};
 
-void print(std::ostream& out, const SystemQueries& system, bool json) {
-    const InstallationInfo info = detect(system);
-    const UpgradeResult result = get_upgrade_result(info);
-    if (json) {
-        nlohmann::ordered_json document;
-        document["installation"] = to_json(info);
-        document["assessment"] = to_json(result);
-        out << write_json(document, "\n") << '\n';
-    } else {
-        out << text_report(info, result);
+// Thrown from inside the walk over the inputs when the output can no longer be written: the
+// rest of a run of thousands of files is not read for nothing.
+struct OutputLost final : std::exception {};
+
+// More than one input, or possibly so: a folder may hold any number of files.
+bool has_several_inputs(const std::vector<std::string>& registries) {
+    if (registries.size() > 1) {
+        return true;
     }
+    return !registries.empty() && names_a_folder(registries.front());
+}
+
+// One file: read, assessed, and its hardware readiness as far as an export tells it. The file's
+// contents are released before the next one is read.
+template <typename Deliver>
+void assess_file(const InputFile& input, const Deliver& deliver) {
+    if (!input.error.empty()) {
+        deliver(failed_input(input.source, input.error), nullptr);
+        return;
+    }
+    InputRecord record;
+    HardwareReadiness hardware;
+    try {
+        const RegFileSystem system = load_reg_file(input.source);
+        record = assess_input(input.source, registry_computer_name(system), system);
+        hardware = assess_exported_hardware(system);
+    } catch (const RegFileError& error) {
+        deliver(failed_input(input.source, error.what()), nullptr);
+        return;
+    }
+    deliver(record, &hardware);
 }
 
 }  // namespace
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            const SystemQueries& system) {
-    bool json = false;
-    RegistryOption registry;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return kCliOk;
-        }
-        if (arg == "--version") {
-            out << APP_NAME << ' ' << APP_VERSION << '\n';
-            return kCliOk;
-        }
-        if (arg == "--json") {
-            json = true;
-            continue;
-        }
-        if (registry.take(args, i)) {
-            if (!registry.error().empty()) {
-                err << "harrowmere-cli: " << registry.error() << '\n' << kUsage;
-                return kCliUsageError;
-            }
-            continue;
-        }
-        err << "harrowmere-cli: unknown option '" << escape_control_characters(arg) << "'\n"
+            const ThisPc& pc) {
+    CliOptions options;
+    if (const std::string error = read_cli_options(args, options); !error.empty()) {
+        err << "harrowmere-cli: " << error << '\n' << kUsage;
+        return kExitUsageError;
+    }
+    if (options.action == CliOptions::Action::help) {
+        out << kUsage;
+        return kExitOk;
+    }
+    if (options.action == CliOptions::Action::version) {
+        out << APP_NAME << ' ' << APP_VERSION << '\n';
+        return kExitOk;
+    }
+    const bool several_inputs = has_several_inputs(options.registries);
+    if (several_inputs && options.format == OutputFormat::json) {
+        err << "harrowmere-cli: '--json' prints one object for one input; for several inputs "
+               "use --format ndjson\n"
             << kUsage;
-        return kCliUsageError;
+        return kExitUsageError;
     }
 
-    if (!registry.file()) {
-        print(out, system, json);
-        return kCliOk;
-    }
+    RunOutcome outcome(options.fail_on);
+    const std::unique_ptr<RecordWriter> writer =
+        make_record_writer(options.format, several_inputs, options.csv_header, out, err);
+    const auto deliver = [&](const InputRecord& record, const HardwareReadiness* hardware) {
+        outcome.add(record);
+        writer->write(record, hardware);
+        if (!out || !err) {
+            throw OutputLost();
+        }
+    };
     try {
-        print(out, load_reg_file(*registry.file()), json);
-    } catch (const RegFileError& error) {
-        err << "harrowmere-cli: " << error.what() << '\n';
-        return kCliBadRegistryFile;
+        if (options.registries.empty()) {
+            const HardwareReadiness hardware = assess_hardware(pc.system, pc.hardware);
+            deliver(assess_input(pc.computer_name, pc.computer_name, pc.system), &hardware);
+        } else {
+            expand_inputs(options.registries, options.recursive,
+                          [&](const InputFile& input) { assess_file(input, deliver); });
+        }
+        writer->finish();
+    } catch (const OutputLost&) {
+        return kExitOutputNotWritten;
     }
-    return kCliOk;
+    if (!out || !err) {
+        return kExitOutputNotWritten;
+    }
+    return outcome.exit_status();
+}
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const SystemQueries& system) {
+    static const UnavailableHardware hardware;
+    return run_cli(args, out, err, ThisPc{system, hardware, {}});
+}
+
+bool writes_exact_line_ends(const std::vector<std::string>& args) {
+    CliOptions options;
+    return read_cli_options(args, options).empty() && options.action == CliOptions::Action::run &&
+           (options.format == OutputFormat::ndjson || options.format == OutputFormat::csv);
 }
 
 }  // namespace hmr

@@ -1,5 +1,6 @@
-// The console front end: one detection and verdict, printed for a person or as JSON for
-// scripts. Kept apart from main() so that it runs in tests against any SystemQueries.
+// The console front end: detections and verdicts of this PC or of exported registry files,
+// written for a person or for scripts as each is made. Kept apart from main() so that it runs
+// in tests against any SystemQueries.
 #pragma once
 
 #include <ostream>
@@ -9,19 +10,30 @@
 namespace hmr {
 
 class SystemQueries;
+class HardwareQueries;
 
-enum CliExit : int {
-    kCliOk = 0,
-    kCliUsageError = 2,
-    kCliBadRegistryFile = 3,
-    kCliOutputNotWritten = 4,  // standard output, or standard error for an error, failed
+// The PC the program runs on, assessed when no --registry is given.
+struct ThisPc {
+    const SystemQueries& system;
+    const HardwareQueries& hardware;
+    // The name the records give as the source and computer name; may be empty.
+    std::string computer_name;
 };
 
-// `args` excludes the program name. Output is UTF-8. With --registry FILE the installation is
-// the one FILE describes and `system` is not consulted. Outside text in `err` and in the text
-// report has its control characters escaped; the JSON output escapes them the JSON way. Never
-// returns kCliOutputNotWritten: only main() knows whether the streams could be written.
+// `args` excludes the program name. Output is UTF-8; every record is flushed as soon as it is
+// written. With --registry the installations are the ones the files describe and `pc` is not
+// consulted. Outside text in `err` and in the text report has its control characters escaped;
+// the JSON output escapes them the JSON way. Returns an exit status of frontend/exit_status.h;
+// kExitOutputNotWritten as soon as `out` or `err` turns bad, without reading further inputs.
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const ThisPc& pc);
+
+// The same for a made-up PC whose hardware cannot be asked and whose name is not known.
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const SystemQueries& system);
+
+// True when the command line asks for a format whose bytes are fixed on every platform (NDJSON's
+// LF, CSV's CRLF): standard output must then not turn LF into CRLF on Windows.
+bool writes_exact_line_ends(const std::vector<std::string>& args);
 
 }  // namespace hmr

@@ -216,6 +216,10 @@ bool is_reg_file_name(std::string_view name) {
     });
 }
 
+bool names_a_folder(const std::string& path) {
+    return kind_of_named_path(native_path(path)) == EntryKind::kFolder;
+}
+
 void expand_inputs(const std::vector<std::string>& given, bool recursive,
                    const std::function<void(const InputFile&)>& visit) {
     for (const std::string& path : given) {

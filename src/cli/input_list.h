@@ -28,6 +28,9 @@ struct InputFile {
 // Windows names match in any case ("PC42.REG").
 bool is_reg_file_name(std::string_view name);
 
+// True when `path` names a folder (a link to one counts), so that it may stand for many inputs.
+bool names_a_folder(const std::string& path);
+
 // Calls `visit` once per input, in this order:
 //   - the paths in `given` in the order given;
 //   - a folder gives each of its *.reg entries in name order (byte order of the UTF-8 names,

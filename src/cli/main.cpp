@@ -1,12 +1,14 @@
-#include <cerrno>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/cli.h"
-#include "platform/system_queries.h"
-#include "platform/utf8_args.h"
+#include "cli/computer_name.h"
+#include "cli/console_stream.h"
+#include "frontend/exit_status.h"
+#include "frontend/utf8_args.h"
+#include "platform/native_queries.h"
 
 namespace {
 
@@ -17,21 +19,32 @@ int report_unwritten_output(const char* stream_name, int error) {
                              std::generic_category().message(error) + "\n";
     // Standard error may be the stream that failed; the exit status still tells.
     static_cast<void>(hmr::write_console(stderr, line));
-    return hmr::kCliOutputNotWritten;
+    return hmr::kExitOutputNotWritten;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status =
-        hmr::run_cli(hmr::utf8_arguments(argc, argv), out, err, hmr::native_system_queries());
-    if (!hmr::write_console(stdout, out.str())) {
-        return report_unwritten_output("standard output", errno);
+    const std::vector<std::string> args = hmr::utf8_arguments(argc, argv);
+    if (hmr::writes_exact_line_ends(args)) {
+        hmr::write_bytes_unchanged(stdout);
     }
-    if (!hmr::write_console(stderr, err.str())) {
-        return report_unwritten_output("standard error", errno);
+    // Each record reaches the console, a pipe or a file as soon as it is made, through
+    // write_console, so that a Windows console shows non-ASCII text as it is.
+    hmr::ConsoleStreamBuf out_buffer(stdout);
+    hmr::ConsoleStreamBuf err_buffer(stderr);
+    std::ostream out(&out_buffer);
+    std::ostream err(&err_buffer);
+    const hmr::ThisPc pc{hmr::native_system_queries(), hmr::native_hardware_queries(),
+                         hmr::this_computer_name()};
+    const int status = hmr::run_cli(args, out, err, pc);
+    out.flush();
+    err.flush();
+    if (out_buffer.error() != 0) {
+        return report_unwritten_output("standard output", out_buffer.error());
+    }
+    if (err_buffer.error() != 0) {
+        return report_unwritten_output("standard error", err_buffer.error());
     }
     return status;
 }

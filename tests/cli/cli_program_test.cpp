@@ -1,5 +1,5 @@
 // The console program itself, as a script starts it: its exit status when its output cannot
-// be written, and when --registry names something that is not a regular file.
+// be written, when --registry names something that is not a regular file, and over folders.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -95,6 +95,8 @@ struct ProgramCase {
     bool err_to_full_disk;
     int exit_status;
     const char* err;  // the whole of standard error, unless it went to the full disk
+    // Records on standard output although the run did not end with 0 (an error record).
+    bool records_despite_status = false;
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* out) {
@@ -136,7 +138,7 @@ TEST_P(CliProgram, EndsWithItsStatus) {
     }
     if (!c.out_to_full_disk) {
         const std::string out = contents(out_file);
-        EXPECT_EQ(out.empty(), c.exit_status != 0) << out;
+        EXPECT_EQ(out.empty(), c.exit_status != 0 && !c.records_despite_status) << out;
     }
 }
 
@@ -186,7 +188,28 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     false,
                     3,
-                    "harrowmere-cli: /dev/stdin: cannot open the file: not a regular file\n"}),
+                    "harrowmere-cli: /dev/stdin: cannot open the file: not a regular file\n"},
+        ProgramCase{"NdjsonOfAFolderToAFullDisk",
+                    {"--registry", HMR_EXAMPLES_DIR, "--format", "ndjson"},
+                    true,
+                    false,
+                    4,
+                    "harrowmere-cli: cannot write to standard output: No space left on device\n"},
+        ProgramCase{"CsvOfAFolderHoldingAPipe",
+                    {"--registry", "@", "--format", "csv"},
+                    false,
+                    false,
+                    3,
+                    "",
+                    true},
+        ProgramCase{
+            "SummaryOfAFolder",
+            {"--registry", HMR_EXAMPLES_DIR, "--format", "summary", "--fail-on", "special_path"},
+            false,
+            false,
+            1,
+            "",
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

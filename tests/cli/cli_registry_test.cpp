@@ -106,10 +106,10 @@ TEST(CliRegistry, UsageErrors) {
     EXPECT_EQ(missing.err.substr(0, missing.err.find('\n')),
               "harrowmere-cli: '--registry' needs a file");
 
+    // The console takes the option again for each input (the window refuses a second one).
     const CliRun twice = run({"--registry", "a.reg", "--registry=b.reg"});
-    EXPECT_EQ(twice.status, 2);
-    EXPECT_EQ(twice.err.substr(0, twice.err.find('\n')),
-              "harrowmere-cli: '--registry' given twice");
+    EXPECT_EQ(twice.status, 3);
+    EXPECT_NE(twice.out.find("Error: b.reg: cannot open the file"), std::string::npos);
 
     EXPECT_NE(run({"--help"}).out.find("--registry FILE"), std::string::npos);
 }
@@ -194,10 +194,11 @@ TEST(CliRegistry, FolderAndHugeFileAreBadFilesToo) {
     TempDir dir;
     const std::string folder = TempDir::utf8(dir.file("folder.reg"));
     std::filesystem::create_directory(folder);
+    // A folder stands for its .reg files: this one has none.
     const CliRun on_folder = run({"--registry", folder});
     EXPECT_EQ(on_folder.status, 3);
-    EXPECT_EQ(on_folder.err,
-              "harrowmere-cli: " + folder + ": cannot open the file: not a regular file\n");
+    EXPECT_EQ(on_folder.out,
+              "== " + folder + " ==\nError: " + folder + ": the folder holds no .reg file\n");
 
     const std::string huge = dir.write("huge.reg", bytes_of("REGEDIT4\r\n"));
     std::filesystem::resize_file(dir.file("huge.reg"), std::uintmax_t{200} * 1024 * 1024);

@@ -33,11 +33,12 @@ std::vector<InputFile> expand(const std::vector<std::string>& given, bool recurs
 }
 
 // A folder of exports as admins collect them: mixed letter case, other files beside them,
-// subfolders, a folder whose name ends in .reg and an empty folder.
+// subfolders, a folder whose name ends in .reg and an empty folder. No two names differ in
+// letter case alone: Windows would take them for one file.
 class InputFolder : public ::testing::Test {
 protected:
     InputFolder() {
-        for (const char* name : {"b.reg", "A.REG", "a.reg", "c.Reg", "notes.txt", "sub/d.reg",
+        for (const char* name : {"b.reg", "D.REG", "a.reg", "c.Reg", "notes.txt", "sub/d.reg",
                                  "sub/deeper/e.reg", "sub/readme.md", "z.reg/f.reg"}) {
             std::filesystem::create_directories(dir.file(name).parent_path());
             dir.write(name, {'x'});
@@ -73,11 +74,11 @@ TEST_F(InputFolder, ExpandsInNameOrder) {
         {"a folder: its .reg files in any letter case, byte order",
          false,
          {""},
-         {"|A.REG", "|a.reg", "|b.reg", "|c.Reg"}},
+         {"|D.REG", "|a.reg", "|b.reg", "|c.Reg"}},
         {"recursive: a subfolder's files at its place in the order",
          true,
          {""},
-         {"|A.REG", "|a.reg", "|b.reg", "|c.Reg", "|sub|d.reg", "|sub|deeper|e.reg",
+         {"|D.REG", "|a.reg", "|b.reg", "|c.Reg", "|sub|d.reg", "|sub|deeper|e.reg",
           "|z.reg|f.reg"}},
         {"files and folders in the order given; a named file whatever its name",
          false,

@@ -48,7 +48,10 @@ registry_pipe)
         "${wine[@]}" "$cli" --registry '\\.\pipe\hmr'
     ;;
 registry_folder)
-    expect_status 3 "harrowmere-cli: C:\\windows: $not_regular" "${wine[@]}" "$cli" --registry 'C:\windows'
+    # A folder stands for the .reg files in it; this one holds none. The report goes to
+    # standard output, sent here to where the check reads.
+    expect_status 3 "Error: C:\\windows: the folder holds no .reg file" \
+        bash -c '"$@" 1>&2' _ "${wine[@]}" "$cli" --registry 'C:\windows'
     ;;
 registry_unix_fifo)
     # A FIFO of the host, seen through Wine's Z: drive: no writer, so a read would block.

@@ -1,0 +1,145 @@
+#include "cli/cli_options.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "core/presentation.h"
+#include "frontend/registry_option.h"
+#include "text/escaped_text.h"
+
+namespace hmr {
+
+namespace {
+
+constexpr std::string_view kFormatName = "--format";
+
+struct FormatName {
+    std::string_view name;
+    OutputFormat format;
+};
+
+constexpr std::array<FormatName, 5> kFormats{{{"text", OutputFormat::text},
+                                              {"json", OutputFormat::json},
+                                              {"ndjson", OutputFormat::ndjson},
+                                              {"csv", OutputFormat::csv},
+                                              {"summary", OutputFormat::summary}}};
+
+// An argument as an error line may quote it: bounded, and unable to act on a terminal.
+std::string quoted(const std::string& argument) {
+    return "'" + escape_control_characters(bounded_label(argument)) + "'";
+}
+
+std::string_view format_name(OutputFormat format) {
+    for (const FormatName& known : kFormats) {
+        if (known.format == format) {
+            return known.name;
+        }
+    }
+    return {};
+}
+
+// Takes "--format NAME" or "--format=NAME" at args[i]; false when args[i] is another option.
+// On success `format` holds the choice; otherwise `error` says why.
+bool take_format(const std::vector<std::string>& args, std::size_t& i, OutputFormat& format,
+                 std::string& error) {
+    const std::string& arg = args[i];
+    const bool inline_value = arg.size() > kFormatName.size() && arg.starts_with(kFormatName) &&
+                              arg[kFormatName.size()] == '=';
+    if (arg != kFormatName && !inline_value) {
+        return false;
+    }
+    if (!inline_value && i + 1 == args.size()) {
+        error = "'--format' needs a format: text, json, ndjson, csv or summary";
+        return true;
+    }
+    const std::string name = inline_value ? arg.substr(kFormatName.size() + 1) : args[++i];
+    for (const FormatName& known : kFormats) {
+        if (name == known.name) {
+            format = known.format;
+            return true;
+        }
+    }
+    error = "'--format' does not know " + quoted(name) + "; use text, json, ndjson, csv or summary";
+    return true;
+}
+
+}  // namespace
+
+std::string read_cli_options(const std::vector<std::string>& args, CliOptions& options) {
+    // The option that chose the format, so that a second, different choice is caught.
+    std::string format_chosen_by;
+    const auto choose_format = [&](OutputFormat format, std::string by) -> std::string {
+        if (!format_chosen_by.empty() && format != options.format) {
+            return "'" + by + "' and '" + format_chosen_by + "' ask for two output formats";
+        }
+        options.format = format;
+        format_chosen_by = std::move(by);
+        return {};
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.action = CliOptions::Action::help;
+            return {};
+        }
+        if (arg == "--version") {
+            options.action = CliOptions::Action::version;
+            return {};
+        }
+        if (arg == "--json") {
+            if (std::string error = choose_format(OutputFormat::json, arg); !error.empty()) {
+                return error;
+            }
+            continue;
+        }
+        if (arg == "--recursive") {
+            options.recursive = true;
+            continue;
+        }
+        if (arg == "--no-header") {
+            options.csv_header = false;
+            continue;
+        }
+        std::string error;
+        OutputFormat format = OutputFormat::text;
+        if (take_format(args, i, format, error)) {
+            if (error.empty()) {
+                error = choose_format(format, "--format " + std::string(format_name(format)));
+            }
+            if (!error.empty()) {
+                return error;
+            }
+            continue;
+        }
+        // One RegistryOption per occurrence: the console takes the option again and again,
+        // each time with the same forms and checks as the window's single one.
+        RegistryOption registry;
+        if (registry.take(args, i)) {
+            if (!registry.error().empty()) {
+                return registry.error();
+            }
+            options.registries.push_back(*registry.file());
+            continue;
+        }
+        if (options.fail_on.take(args, i)) {
+            if (!options.fail_on.error().empty()) {
+                return options.fail_on.error();
+            }
+            continue;
+        }
+        return "unknown option '" + escape_control_characters(arg) + "'";
+    }
+
+    if (!options.csv_header && options.format != OutputFormat::csv) {
+        return "'--no-header' applies to --format csv only";
+    }
+    if (options.recursive && options.registries.empty()) {
+        return "'--recursive' needs --registry FOLDER";
+    }
+    return {};
+}
+
+}  // namespace hmr

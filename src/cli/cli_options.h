@@ -1,0 +1,31 @@
+// The command line of the console program, read into what one run does: which inputs, in which
+// output format, and which statuses make it fail.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/fail_on.h"
+
+namespace hmr {
+
+enum class OutputFormat { text, json, ndjson, csv, summary };
+
+struct CliOptions {
+    enum class Action { run, help, version };
+
+    Action action = Action::run;
+    OutputFormat format = OutputFormat::text;
+    // The files and folders named with --registry, in the order given; none: this PC.
+    std::vector<std::string> registries;
+    bool recursive = false;
+    bool csv_header = true;
+    FailOnOption fail_on;
+};
+
+// Reads `args` (the program name excluded) from left to right; --help and --version end the
+// reading where they stand. Returns why the command line cannot be used, as one line without
+// the program's name and with outside text escaped, or an empty text when it can.
+std::string read_cli_options(const std::vector<std::string>& args, CliOptions& options);
+
+}  // namespace hmr

@@ -1,0 +1,72 @@
+#include "cli/console_stream.h"
+
+#include <cerrno>
+#include <cstddef>
+
+#include "frontend/utf8_args.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace hmr {
+
+namespace {
+
+constexpr std::size_t kLargestKeptRecord = std::size_t{1} << 20;
+
+}  // namespace
+
+ConsoleStreamBuf::int_type ConsoleStreamBuf::overflow(int_type ch) {
+    if (error_ != 0) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+        pending_ += traits_type::to_char_type(ch);
+    }
+    return traits_type::not_eof(ch);
+}
+
+std::streamsize ConsoleStreamBuf::xsputn(const char* text, std::streamsize count) {
+    if (error_ != 0) {
+        return 0;
+    }
+    pending_.append(text, static_cast<std::size_t>(count));
+    return count;
+}
+
+int ConsoleStreamBuf::sync() {
+    if (error_ != 0) {
+        return -1;
+    }
+    if (pending_.empty()) {
+        return 0;
+    }
+    const bool written = write_console(stream_, pending_);
+    // The record is handed on or lost either way: keeping it would let memory grow with a run
+    // whose output goes nowhere.
+    pending_.clear();
+    if (pending_.capacity() > kLargestKeptRecord) {
+        // One huge record (a JSON holding a 64 MiB value) must not stay held for the rest.
+        pending_.shrink_to_fit();
+    }
+    if (!written) {
+        error_ = errno != 0 ? errno : EIO;
+        return -1;
+    }
+    return 0;
+}
+
+void write_bytes_unchanged(std::FILE* stream) {
+#ifdef _WIN32
+    const int descriptor = _fileno(stream);
+    if (descriptor >= 0) {
+        _setmode(descriptor, _O_BINARY);
+    }
+#else
+    static_cast<void>(stream);
+#endif
+}
+
+}  // namespace hmr

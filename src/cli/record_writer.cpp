@@ -1,0 +1,143 @@
+#include "cli/record_writer.h"
+
+#include <string>
+
+#include "cli/csv_writer.h"
+#include "cli/hardware_record.h"
+#include "cli/record_formats.h"
+#include "core/hardware_text.h"
+#include "core/plain_text_report.h"
+#include "report/record_json.h"
+#include "text/escaped_text.h"
+
+namespace hmr {
+
+namespace {
+
+// The text a person reads: the report as the window shows it.
+class TextWriter final : public RecordWriter {
+public:
+    TextWriter(bool several_inputs, std::ostream& out, std::ostream& err)
+        : several_inputs_(several_inputs), out_(out), err_(err) {}
+
+    void write(const InputRecord& record, const HardwareReadiness* hardware) override {
+        if (!several_inputs_) {
+            if (!record.assessed()) {
+                err_ << "harrowmere-cli: " << record.error << '\n' << std::flush;
+                return;
+            }
+            out_ << report(record, *hardware) << std::flush;
+            return;
+        }
+        // A blank line between reports, and each headed by the path it came from.
+        std::string text = written_ == 0 ? "" : "\n";
+        text += "== " + escape_control_characters(record.source) + " ==\n";
+        text += record.assessed() ? report(record, *hardware) : "Error: " + record.error + "\n";
+        out_ << text << std::flush;
+        ++written_;
+    }
+
+private:
+    static std::string report(const InputRecord& record, const HardwareReadiness& hardware) {
+        // The hardware readiness section follows the verdict.
+        return text_report(record.installation, record.assessment) +
+               hardware_text_section(hardware);
+    }
+
+    bool several_inputs_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::size_t written_ = 0;
+};
+
+// --json: one object for one input.
+class JsonWriter final : public RecordWriter {
+public:
+    JsonWriter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    void write(const InputRecord& record, const HardwareReadiness* hardware) override {
+        if (!record.assessed()) {
+            err_ << "harrowmere-cli: " << record.error << '\n' << std::flush;
+            return;
+        }
+        nlohmann::ordered_json document;
+        document["installation"] = to_json(record.installation);
+        document["assessment"] = to_json(record.assessment);
+        document["hardware"] = to_json(*hardware);
+        out_ << write_json(document, "\n") << '\n' << std::flush;
+    }
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+class NdjsonWriter final : public RecordWriter {
+public:
+    explicit NdjsonWriter(std::ostream& out) : out_(out) {}
+
+    void write(const InputRecord& record, const HardwareReadiness* hardware) override {
+        out_ << ndjson_line_with_hardware(record, hardware) << std::flush;
+    }
+
+private:
+    std::ostream& out_;
+};
+
+class CsvRecordWriter final : public RecordWriter {
+public:
+    CsvRecordWriter(bool header, std::ostream& out) : header_(header), out_(out), csv_(out) {}
+
+    void write(const InputRecord& record, const HardwareReadiness* hardware) override {
+        // The header goes out with the first row, so that a usage error writes no stray line.
+        if (header_) {
+            csv_.write_row(csv_header_with_hardware());
+            header_ = false;
+        }
+        csv_.write_row(csv_fields_with_hardware(record, hardware));
+        out_ << std::flush;
+    }
+
+private:
+    bool header_;
+    std::ostream& out_;
+    CsvWriter csv_;
+};
+
+// One line for the whole run, written when it ends.
+class SummaryWriter final : public RecordWriter {
+public:
+    explicit SummaryWriter(std::ostream& out) : out_(out) {}
+
+    void write(const InputRecord& record, const HardwareReadiness*) override {
+        summary_.add(record);
+    }
+
+    void finish() override { out_ << summary_.line() << '\n' << std::flush; }
+
+private:
+    std::ostream& out_;
+    RunSummary summary_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordWriter> make_record_writer(OutputFormat format, bool several_inputs,
+                                                 bool csv_header, std::ostream& out,
+                                                 std::ostream& err) {
+    switch (format) {
+        case OutputFormat::json:
+            return std::make_unique<JsonWriter>(out, err);
+        case OutputFormat::ndjson:
+            return std::make_unique<NdjsonWriter>(out);
+        case OutputFormat::csv:
+            return std::make_unique<CsvRecordWriter>(csv_header, out);
+        case OutputFormat::summary:
+            return std::make_unique<SummaryWriter>(out);
+        case OutputFormat::text:
+            break;
+    }
+    return std::make_unique<TextWriter>(several_inputs, out, err);
+}
+
+}  // namespace hmr

@@ -1,0 +1,34 @@
+// Where the records of one run go, in the output format chosen on the command line: each record
+// is written and flushed as soon as it is made, so that memory stays flat over thousands of
+// inputs and a failed write is seen at once (the stream then turns bad).
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include "cli/cli_options.h"
+#include "cli/input_record.h"
+#include "core/hardware_readiness.h"
+
+namespace hmr {
+
+class RecordWriter {
+public:
+    virtual ~RecordWriter() = default;
+
+    // One input's outcome; `hardware` is null for an input that could not be assessed.
+    virtual void write(const InputRecord& record, const HardwareReadiness* hardware) = 0;
+
+    // After the last record: what only the whole run can say (the summary line).
+    virtual void finish() {}
+};
+
+// The writer of `format`. `several_inputs` is known before the first record (more than one
+// --registry, or a folder): the text form then heads each report with its source and writes
+// errors as records of the output. With one input, the text and JSON forms write an input that
+// cannot be used as one "harrowmere-cli: ..." line on `err` and nothing on `out`.
+std::unique_ptr<RecordWriter> make_record_writer(OutputFormat format, bool several_inputs,
+                                                 bool csv_header, std::ostream& out,
+                                                 std::ostream& err);
+
+}  // namespace hmr

@@ -1,0 +1,533 @@
+// A run over many exported files as IT staff start it: every output format over a good file, a
+// bad file and a folder holding both; the CSV read back the way spreadsheet tooling reads it, the
+// NDJSON line by line; --fail-on, the exit statuses, and records written as they are made.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "regfile/regfile_test_support.h"
+#include "support/fake_hardware_queries.h"
+#include "support/fake_system_queries.h"
+
+namespace hmr {
+namespace {
+
+using testing::TempDir;
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+constexpr std::string_view kIndicators =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\"
+    "TargetVersionUpgradeExperienceIndicators";
+
+std::string computer_name_key(const std::string& name) {
+    return "\r\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\ComputerName\\"
+           "ComputerName]\r\n\"ComputerName\"=\"" +
+           name + "\"\r\n";
+}
+
+// A reg export of the CurrentVersion key holding `values`, and `more` keys after it.
+std::vector<std::uint8_t> export_of(const std::string& values, const std::string& more = "") {
+    return testing::utf16le_file(std::string(testing::kVersion5) +
+                                 std::string(testing::kCurrentVersionLine) + values + more);
+}
+
+// Windows 10 Pro 22H2 named PC42, whose appraisal says GE24H2 is blocked by the TPM and CPU.
+std::vector<std::uint8_t> pc42() {
+    return export_of(
+        "\"ProductName\"=\"Windows 10 Pro\"\r\n\"EditionID\"=\"Professional\"\r\n"
+        "\"DisplayVersion\"=\"22H2\"\r\n\"CurrentBuildNumber\"=\"19045\"\r\n"
+        "\"UBR\"=dword:000010dd\r\n\"CurrentVersion\"=\"6.3\"\r\n",
+        "\r\n" + std::string(kIndicators) + "\\GE24H2]\r\n\"UpgEx\"=\"Red\"\r\n" +
+            "\"RedReason\"=\"Tpm CpuFms\"\r\n" + computer_name_key("PC42"));
+}
+
+// Windows 11 Home 24H2, no computer name and no appraisal in the file.
+std::vector<std::uint8_t> pc43() {
+    return export_of(
+        "\"ProductName\"=\"Windows 10 Home\"\r\n\"EditionID\"=\"Core\"\r\n"
+        "\"DisplayVersion\"=\"24H2\"\r\n\"CurrentBuildNumber\"=\"26100\"\r\n"
+        "\"UBR\"=dword:00000001\r\n\"CurrentVersion\"=\"6.3\"\r\n");
+}
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class FleetRun : public ::testing::Test {
+protected:
+    FleetRun() {
+        std::filesystem::create_directories(dir_.file("fleet"));
+        dir_.write("fleet/pc42.reg", pc42());
+        dir_.write("fleet/pc43.reg", pc43());
+        dir_.write("fleet/broken.reg", testing::bytes_of("not an export\r\n"));
+        dir_.write("fleet/notes.txt", testing::bytes_of("not an input\r\n"));
+    }
+
+    // "@" in an argument stands for the test's folder.
+    std::string in_folder(const std::string& text) const {
+        std::string result = text;
+        const std::string root = TempDir::utf8(dir_.file("x").parent_path());
+        for (std::size_t at = result.find('@'); at != std::string::npos;
+             at = result.find('@', at + root.size())) {
+            result.replace(at, 1, root);
+        }
+        return result;
+    }
+
+    // A path of the folder as a run names it in its records: "fleet|pc42.reg" with the
+    // platform's separator where the expansion adds one.
+    std::string source(std::string relative) const {
+        for (char& c : relative) {
+            c = c == '|' ? kSeparator : c;
+        }
+        return in_folder("@/" + relative);
+    }
+
+    CliRun run(const std::vector<std::string>& args) const {
+        std::vector<std::string> resolved;
+        for (const std::string& arg : args) {
+            resolved.push_back(in_folder(arg));
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = run_cli(resolved, out, err, ThisPc{live_, hardware_, "THISPC"});
+        return {status, out.str(), err.str()};
+    }
+
+    TempDir dir_;
+    testing::FakeSystemQueries live_ = testing::windows10_pro_22h2();
+    testing::FakeHardwareQueries hardware_;
+};
+
+// What a record says, as "source: status" (or "source: error"), read back from each format.
+std::string outcome(const std::string& source, const std::string& status) {
+    return source + ": " + status;
+}
+
+std::vector<std::string> ndjson_outcomes(const std::string& out) {
+    std::vector<std::string> outcomes;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto json = nlohmann::ordered_json::parse(line);
+        outcomes.push_back(outcome(
+            json["source"],
+            json["error"].is_null() ? json["assessment"]["status"].get<std::string>() : "error"));
+    }
+    return outcomes;
+}
+
+std::vector<std::string> text_outcomes(const std::string& out) {
+    static const std::map<std::string, std::string> statuses{{"  Upgrade available", "eligible"},
+                                                             {"  You're up to date", "up_to_date"}};
+    std::vector<std::string> outcomes;
+    std::istringstream lines(out);
+    std::string source;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("== ") && line.ends_with(" ==")) {
+            source = line.substr(3, line.size() - 6);
+        } else if (line.starts_with("Error: ")) {
+            outcomes.push_back(outcome(source, "error"));
+        } else if (const auto status = statuses.find(line); status != statuses.end()) {
+            outcomes.push_back(outcome(source, status->second));
+        }
+    }
+    return outcomes;
+}
+
+#ifndef _WIN32
+
+// The CSV as Python's csv module reads it, strictly (tests/cli/read_csv.py): rows of cells.
+std::vector<std::vector<std::string>> read_csv(const TempDir& dir, const std::string& csv) {
+    const std::string file = dir.write("out.csv", testing::bytes_of(csv));
+    std::string command = std::string("python3 ") + HMR_READ_CSV + " '" + file + "' 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, n);
+    }
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    EXPECT_EQ(status, 0) << text;
+    if (status != 0) {
+        return {};
+    }
+    return nlohmann::json::parse(text).get<std::vector<std::vector<std::string>>>();
+}
+
+std::vector<std::string> csv_outcomes(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::string> outcomes;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string>& row = rows[i];
+        // Columns: source first, status 8th, error 14th.
+        outcomes.push_back(outcome(row.at(0), row.at(13).empty() ? row.at(7) : "error"));
+    }
+    return outcomes;
+}
+
+#endif
+
+struct FormatCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_status;
+    // "source: status" per record in order, sources relative to the test folder ('|': the
+    // separator the expansion adds); what standard error holds, "@" for the folder.
+    std::vector<std::string> outcomes;
+    std::string err;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FleetFormats : public FleetRun, public ::testing::WithParamInterface<FormatCase> {};
+
+const char* const kBrokenError =
+    "@/fleet/broken.reg: line 1: not a registry export: the first line is not \"Windows "
+    "Registry Editor Version 5.00\" or \"REGEDIT4\"";
+
+TEST_P(FleetFormats, WriteEveryInputInOrder) {
+    const FormatCase& c = GetParam();
+    const CliRun r = run(c.args);
+    EXPECT_EQ(r.status, c.exit_status) << r.err;
+    EXPECT_EQ(r.err, in_folder(c.err));
+
+    std::vector<std::string> expected;
+    for (const std::string& e : c.outcomes) {
+        // An empty source: a report of one input, which names none.
+        const std::size_t colon = e.find(": ");
+        expected.push_back(
+            outcome(colon == 0 ? "" : source(e.substr(0, colon)), e.substr(colon + 2)));
+    }
+    const std::string format = c.args.back();
+    if (format == "ndjson") {
+        EXPECT_EQ(ndjson_outcomes(r.out), expected) << r.out;
+        EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    } else if (format == "csv") {
+#ifndef _WIN32
+        const auto rows = read_csv(dir_, r.out);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0].front(), "source");
+        EXPECT_EQ(csv_outcomes(rows), expected) << r.out;
+#endif
+    } else if (format == "text") {
+        EXPECT_EQ(text_outcomes(r.out), expected) << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FleetFormats,
+    ::testing::Values(
+        FormatCase{"NdjsonGoodFile",
+                   {"--registry", "@/fleet/pc42.reg", "--format", "ndjson"},
+                   0,
+                   {"fleet/pc42.reg: eligible"}},
+        FormatCase{"NdjsonBadFile",
+                   {"--registry", "@/fleet/broken.reg", "--format", "ndjson"},
+                   3,
+                   {"fleet/broken.reg: error"}},
+        FormatCase{
+            "NdjsonFolder",
+            {"--registry", "@/fleet", "--format", "ndjson"},
+            3,
+            {"fleet|broken.reg: error", "fleet|pc42.reg: eligible", "fleet|pc43.reg: up_to_date"}},
+        FormatCase{"NdjsonFileThenMissingFile",
+                   {"--registry", "@/fleet/pc43.reg", "--registry=@/gone.reg", "--format=ndjson"},
+                   3,
+                   {"fleet/pc43.reg: up_to_date", "gone.reg: error"}},
+        FormatCase{"CsvGoodFile",
+                   {"--registry", "@/fleet/pc42.reg", "--format", "csv"},
+                   0,
+                   {"fleet/pc42.reg: eligible"}},
+        FormatCase{"CsvBadFile",
+                   {"--registry", "@/fleet/broken.reg", "--format", "csv"},
+                   3,
+                   {"fleet/broken.reg: error"}},
+        FormatCase{
+            "CsvFolder",
+            {"--registry", "@/fleet/", "--format", "csv"},
+            3,
+            {"fleet/broken.reg: error", "fleet/pc42.reg: eligible", "fleet/pc43.reg: up_to_date"}},
+        FormatCase{"TextGoodFileAsToday",
+                   {"--registry", "@/fleet/pc42.reg", "--format", "text"},
+                   0,
+                   {": eligible"}},
+        FormatCase{"TextBadFileOnStandardError",
+                   {"--registry", "@/fleet/broken.reg", "--format", "text"},
+                   3,
+                   {},
+                   "harrowmere-cli: " + std::string(kBrokenError) + "\n"},
+        FormatCase{
+            "TextFolderHeadsEachReport",
+            {"--registry", "@/fleet", "--format", "text"},
+            3,
+            {"fleet|broken.reg: error", "fleet|pc42.reg: eligible", "fleet|pc43.reg: up_to_date"}},
+        FormatCase{"TextTwoFiles",
+                   {"--registry", "@/fleet/pc43.reg", "--registry", "@/fleet/pc42.reg"},
+                   0,
+                   {"fleet/pc43.reg: up_to_date", "fleet/pc42.reg: eligible"}},
+        FormatCase{"JsonBadFileOnStandardError",
+                   {"--registry", "@/fleet/broken.reg", "--format", "json"},
+                   3,
+                   {},
+                   "harrowmere-cli: " + std::string(kBrokenError) + "\n"},
+        FormatCase{
+            "SummaryBadFile", {"--registry", "@/fleet/broken.reg", "--format", "summary"}, 3, {}},
+        FormatCase{"SummaryFolder", {"--registry", "@/fleet", "--format", "summary"}, 3, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FleetRun, JsonIsOneObjectForOneInputOnly) {
+    const CliRun good = run({"--registry", "@/fleet/pc42.reg", "--format", "json"});
+    ASSERT_EQ(good.status, 0);
+    const auto json = nlohmann::ordered_json::parse(good.out);
+    std::vector<std::string> keys;
+    for (const auto& item : json.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"installation", "assessment", "hardware"}));
+    EXPECT_EQ(json["hardware"]["windows_assessment"]["reasons"],
+              (std::vector<std::string>{"Tpm", "CpuFms"}));
+
+    for (const std::vector<std::string>& several :
+         {std::vector<std::string>{"--json", "--registry", "@/fleet"},
+          std::vector<std::string>{"--registry", "@/fleet/pc42.reg", "--registry",
+                                   "@/fleet/pc43.reg", "--format", "json"}}) {
+        const CliRun r = run(several);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  "harrowmere-cli: '--json' prints one object for one input; for several "
+                  "inputs use --format ndjson");
+    }
+}
+
+TEST_F(FleetRun, SummaryIsOneLineAndNothingElse) {
+    const CliRun one = run({"--registry", "@/fleet/pc42.reg", "--format", "summary"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.err, "");
+    EXPECT_EQ(one.out,
+              "eligible: Windows 10 Pro 22H2 \u2192 Windows 11 24H2 / 25H2 / 26H1 (in-place, "
+              "data kept)\n");
+
+    const CliRun folder = run({"--registry", "@/fleet", "--format", "summary"});
+    EXPECT_EQ(folder.status, 3);
+    EXPECT_EQ(folder.err, "");
+    EXPECT_EQ(folder.out,
+              "3 inputs: 1 eligible, 1 up_to_date, 0 special_path, 0 not_supported, 1 error\n");
+
+    const CliRun live = run({"--format", "summary"});
+    EXPECT_EQ(live.status, 0);
+    EXPECT_EQ(live.out.find('\n'), live.out.size() - 1);
+}
+
+TEST_F(FleetRun, NdjsonRecordsHoldTheJsonObjectsAndTheHardware) {
+    const CliRun r = run({"--registry", "@/fleet", "--format", "ndjson"});
+    std::vector<nlohmann::ordered_json> records;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        records.push_back(nlohmann::ordered_json::parse(line));
+    }
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].size(), 2u);
+    EXPECT_TRUE(
+        records[0]["error"].get<std::string>().ends_with("not a registry export: the "
+                                                         "first line is not \"Windows "
+                                                         "Registry Editor Version 5.00\" "
+                                                         "or \"REGEDIT4\""));
+    std::vector<std::string> keys;
+    for (const auto& item : records[1].items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"source", "installation", "assessment", "hardware",
+                                              "error"}));
+    EXPECT_EQ(records[1]["installation"]["product_name"], "Windows 10 Pro");
+    EXPECT_EQ(records[1]["hardware"]["windows_assessment"]["result"], "not_ready");
+    EXPECT_EQ(records[1]["hardware"]["checks"].size(), 0u);
+    EXPECT_TRUE(records[2]["hardware"]["windows_assessment"].is_null());
+
+    // This PC: its name as the source, its own hardware checked.
+    const auto live = nlohmann::ordered_json::parse(run({"--format", "ndjson"}).out);
+    EXPECT_EQ(live["source"], "THISPC");
+    EXPECT_EQ(live["assessment"]["status"], "eligible");
+    EXPECT_FALSE(live["hardware"]["checks"].empty());
+}
+
+#ifndef _WIN32
+
+TEST_F(FleetRun, CsvRowsReadBackWithEveryColumn) {
+    const CliRun r =
+        run({"--registry", "@/fleet", "--registry", "@/fleet/pc42.reg", "--format", "csv"});
+    EXPECT_EQ(r.status, 3);
+    const auto rows = read_csv(dir_, r.out);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{
+                  "source", "computer_name", "product_name", "edition", "display_version",
+                  "os_build", "architecture", "status", "headline", "target", "target_edition",
+                  "relationship", "data_apps", "error", "hardware_result", "hardware_reasons"}));
+    // The export holds no processor architecture: empty, never a placeholder.
+    EXPECT_EQ(rows[2],
+              (std::vector<std::string>{
+                  source("fleet|pc42.reg"), "PC42", "Windows 10 Pro", "Pro", "22H2", "19045.4317",
+                  "", "eligible", "Upgrade available", "Windows 11 24H2 / 25H2 / 26H1", "Pro",
+                  "In-place upgrade, same edition", "Preserved", "", "not_ready", "Tpm CpuFms"}));
+    EXPECT_EQ(rows[3][1], "");
+    EXPECT_EQ(rows[3][14], "");
+    EXPECT_EQ(rows[4][0], source("fleet/pc42.reg"));
+
+    // Appending to a file: no second header.
+    const CliRun more = run({"--registry", "@/fleet/pc43.reg", "--format", "csv", "--no-header"});
+    const auto appended = read_csv(dir_, r.out + more.out);
+    ASSERT_EQ(appended.size(), 6u);
+    EXPECT_EQ(appended[5][7], "up_to_date");
+}
+
+// Registry text that a spreadsheet would run as a formula arrives as text, whatever the cell.
+TEST_F(FleetRun, FormulaLookingCellsStayText) {
+    dir_.write("formula.reg",
+               export_of("\"ProductName\"=\"=HYPERLINK(\\\"http://x.example\\\",\\\"ok\\\")\"\r\n"
+                         "\"EditionID\"=\"@SUM(A1)\"\r\n\"DisplayVersion\"=\"-2+3\"\r\n"
+                         "\"CurrentBuildNumber\"=\"7601\"\r\n",
+                         computer_name_key("+cmd|' /C calc'!A0")));
+    const CliRun r = run({"--registry", "@/formula.reg", "--format", "csv"});
+    const auto rows = read_csv(dir_, r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][1], "'+cmd|' /C calc'!A0");
+    EXPECT_EQ(rows[1][2], "'=HYPERLINK(\"http://x.example\",\"ok\")");
+    EXPECT_EQ(rows[1][3], "'@SUM(A1)");
+    EXPECT_EQ(rows[1][4], "'-2+3");
+}
+
+#endif
+
+struct FailOnCase {
+    const char* what;
+    std::vector<std::string> args;
+    int exit_status;
+};
+
+TEST_F(FleetRun, FailOnSetsTheExitStatus) {
+    const std::vector<FailOnCase> cases{
+        {"no --fail-on: an eligible PC is not a failure", {"--registry", "@/fleet/pc42.reg"}, 0},
+        {"upgrade available: remediate",
+         {"--registry", "@/fleet/pc42.reg", "--fail-on", "eligible"},
+         1},
+        {"a status the input does not have",
+         {"--registry", "@/fleet/pc42.reg", "--fail-on=up_to_date,special_path"},
+         0},
+        {"one of two inputs matches",
+         {"--registry", "@/fleet/pc43.reg", "--registry", "@/fleet/pc42.reg", "--fail-on",
+          "not_supported, eligible"},
+         1},
+        {"lists add up",
+         {"--registry", "@/fleet/pc43.reg", "--fail-on", "eligible", "--fail-on", "up_to_date"},
+         1},
+        {"an input not assessed outweighs a match",
+         {"--registry", "@/fleet", "--fail-on", "eligible"},
+         3},
+        {"this PC", {"--fail-on", "eligible"}, 1},
+        {"an unknown status is bad usage", {"--fail-on", "Eligible"}, 2},
+        {"an empty list is bad usage", {"--fail-on="}, 2},
+    };
+    for (const FailOnCase& c : cases) {
+        for (const char* format : {"text", "csv", "summary"}) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--format", format});
+            EXPECT_EQ(run(args).status, c.exit_status) << c.what << ", " << format;
+        }
+    }
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* error;
+};
+
+TEST_F(FleetRun, BadCommandLinesSayWhy) {
+    const std::vector<UsageCase> cases{
+        {{"--format"}, "'--format' needs a format: text, json, ndjson, csv or summary"},
+        {{"--format", "xml"},
+         "'--format' does not know 'xml'; use text, json, ndjson, csv or "
+         "summary"},
+        {{"--format=CSV\x1b[2J"},
+         "'--format' does not know 'CSV\\x1b[2J'; use text, json, "
+         "ndjson, csv or summary"},
+        {{"--json", "--format", "csv"}, "'--format csv' and '--json' ask for two output formats"},
+        {{"--no-header"}, "'--no-header' applies to --format csv only"},
+        {{"--recursive", "--format", "csv"}, "'--recursive' needs --registry FOLDER"},
+        {{"--registry", "@/fleet/pc42.reg", "@/fleet/pc43.reg"},
+         "unknown option '@/fleet/pc43.reg'"},
+        {{"--registry", "@/fleet/pc42.reg", "--registry"}, "'--registry' needs a file"},
+    };
+    for (const UsageCase& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  in_folder("harrowmere-cli: " + std::string(c.error)));
+    }
+    // The same format twice is no conflict.
+    EXPECT_EQ(run({"--json", "--format", "json", "--registry", "@/fleet/pc42.reg"}).status, 0);
+}
+
+// Counts the flushes that reach it and can fail from a given write on, as a full disk does.
+class CountingBuffer final : public std::streambuf {
+public:
+    explicit CountingBuffer(int fail_from_flush) : fail_from_flush_(fail_from_flush) {}
+
+    std::vector<std::string> flushed;
+
+protected:
+    int_type overflow(int_type ch) override {
+        pending_ += traits_type::to_char_type(ch);
+        return ch;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int sync() override {
+        flushed.push_back(pending_);
+        pending_.clear();
+        return static_cast<int>(flushed.size()) >= fail_from_flush_ ? -1 : 0;
+    }
+
+private:
+    int fail_from_flush_;
+    std::string pending_;
+};
+
+TEST_F(FleetRun, EachRecordIsWrittenAsItIsMadeAndALostOutputEndsTheRun) {
+    const std::vector<std::string> args{in_folder("--registry=@/fleet"), "--format", "ndjson"};
+    CountingBuffer working(1000);
+    std::ostream out(&working);
+    std::ostringstream err;
+    EXPECT_EQ(run_cli(args, out, err, live_), 3);
+    ASSERT_EQ(working.flushed.size(), 3u);
+    for (const std::string& record : working.flushed) {
+        EXPECT_EQ(record.find('\n'), record.size() - 1) << record;
+    }
+
+    CountingBuffer full_after_one(2);
+    std::ostream lost(&full_after_one);
+    EXPECT_EQ(run_cli(args, lost, err, live_), 4);
+    EXPECT_EQ(full_after_one.flushed.size(), 2u);
+}
+
+}  // namespace
+}  // namespace hmr

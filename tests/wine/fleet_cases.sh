@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The Windows console program across many PCs: a folder of exports and the live registry, as
+# NDJSON (LF after every line, also on Windows) and as CSV (CRLF after every row, read back by
+# Python's csv module, strictly).
+#   fleet_cases.sh CLI_EXE WINEPREFIX CASE EXAMPLES_DIR READ_CSV_PY
+set -euo pipefail
+
+cli=$1
+prefix=$2
+case_name=$3
+examples=$4
+read_csv=$5
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/wine/installation.sh
+. "$here/installation.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "case $case_name: $*" >&2
+    exit 1
+}
+
+# run FORMAT ARGS...: the program's standard output in $work/out, its exit status in $status;
+# standard error must stay empty, since every input's outcome is a record of the output.
+run() {
+    local format=$1
+    shift
+    status=0
+    timeout 120 "$here/wine-run.sh" "$prefix" "$cli" "$@" --format "$format" \
+        </dev/null >"$work/out" 2>"$work/err" || status=$?
+    [[ ! -s $work/err ]] || fail "standard error: $(cat "$work/err")"
+}
+
+# Every line ends in LF alone: no CR anywhere in the output.
+check_lf_lines() {
+    if LC_ALL=C grep -q $'\r' "$work/out"; then
+        fail "a CR in NDJSON output: $(od -c "$work/out" | head -5)"
+    fi
+    [[ $(tail -c 1 "$work/out" | od -An -c | tr -d ' ') == '\n' ]] || fail "last line without LF"
+}
+
+# Every row ends in CRLF, once: no bare LF, no CR doubled by the C runtime's text mode.
+check_crlf_rows() {
+    if LC_ALL=C grep -q $'\r\r' "$work/out"; then
+        fail "CR doubled: $(od -c "$work/out" | head -5)"
+    fi
+    local lines crlf
+    lines=$(LC_ALL=C grep -c '' "$work/out")
+    crlf=$(LC_ALL=C grep -c $'\r$' "$work/out")
+    [[ $lines -eq $crlf ]] || fail "$crlf of $lines rows end in CRLF"
+    python3 "$read_csv" "$work/out" >"$work/rows.json" || fail "not strict RFC 4180 CSV"
+}
+
+# A folder of two exports and one broken file, named in Windows' form.
+make_fleet() {
+    mkdir "$work/fleet"
+    cp "$examples/windows10-pro-22h2.reg" "$work/fleet/pc42.reg"
+    cp "$examples/windows11-pro-24h2.reg" "$work/fleet/pc43.reg"
+    printf 'not an export\r\n' >"$work/fleet/broken.reg"
+    fleet=$(windows_path "$work/fleet")
+}
+
+case "$case_name" in
+folder_ndjson)
+    make_fleet
+    run ndjson --registry "$fleet"
+    [[ $status -eq 3 ]] || fail "exit status $status (want 3)"
+    check_lf_lines
+    jq -e -s --arg dir "$fleet" '
+        map(.source) == [$dir + "\\broken.reg", $dir + "\\pc42.reg", $dir + "\\pc43.reg"]
+        and (.[0].error | test("not a registry export")) and (.[0] | keys == ["error", "source"])
+        and .[1].error == null and .[1].assessment.status == "eligible"
+        and .[2].assessment.status == "up_to_date"
+        and (.[1] | keys_unsorted) == ["source", "installation", "assessment", "hardware", "error"]
+        and .[1].hardware.checks == []' "$work/out" >/dev/null ||
+        fail "records: $(cat "$work/out")"
+    ;;
+folder_csv)
+    make_fleet
+    run csv --registry "$fleet" --fail-on eligible
+    [[ $status -eq 3 ]] || fail "exit status $status (want 3)"
+    check_crlf_rows
+    jq -e --arg dir "$fleet" '
+        length == 4 and .[0][0] == "source" and .[0][-2:] == ["hardware_result", "hardware_reasons"]
+        and map(.[0])[1:] == [$dir + "\\broken.reg", $dir + "\\pc42.reg", $dir + "\\pc43.reg"]
+        and .[2][7] == "eligible" and .[3][7] == "up_to_date" and (.[1][13] | length) > 0' \
+        "$work/rows.json" >/dev/null || fail "rows: $(cat "$work/rows.json")"
+    ;;
+live_ndjson)
+    import_installation ''
+    run ndjson --fail-on eligible
+    [[ $status -eq 1 ]] || fail "exit status $status (want 1: --fail-on eligible matched)"
+    check_lf_lines
+    [[ $(wc -l <"$work/out") -eq 1 ]] || fail "not one line: $(cat "$work/out")"
+    jq -e '(.source | length) > 0 and .error == null and .assessment.status == "eligible"
+           and .installation.product_name == "Windows 10 Pro"
+           and (.hardware.checks | length) > 0' "$work/out" >/dev/null ||
+        fail "record: $(cat "$work/out")"
+    ;;
+live_csv)
+    import_installation ''
+    run csv
+    [[ $status -eq 0 ]] || fail "exit status $status (want 0)"
+    check_crlf_rows
+    jq -e 'length == 2 and (.[1][0] | length) > 0 and .[1][0] == .[1][1]
+           and .[1][2] == "Windows 10 Pro" and .[1][7] == "eligible"' "$work/rows.json" \
+        >/dev/null || fail "rows: $(cat "$work/rows.json")"
+    ;;
+*)
+    echo "unknown case: $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "case $case_name: ok"
