@@ -1,0 +1,212 @@
+#include "gui/hardware_card.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <array>
+
+#include "core/hardware_wording.h"
+#include "gui/card.h"
+#include "gui/key_value_row.h"
+#include "gui/status_mark.h"
+
+namespace hmr {
+
+namespace {
+
+// The order of the rows that a refresh may show. A row is made the first time a reading needs
+// it and kept: off Windows most are never made. The checks' titles are the wording module's, so
+// that they match the lines' labels.
+constexpr std::array<const char*, 4> kVerdictLabels{"Windows' verdict", "Blocking reasons",
+                                                    "Safeguard holds", "Appraised"};
+constexpr std::array<const char*, 6> kCheckIds{"tpm",          "secure_boot", "processor",
+                                               "instructions", "memory",      "storage"};
+
+QString text_of(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// Where the row `label` stands among the rows of its box; a check this window does not know
+// goes last.
+int row_order(const QString& label) {
+    for (std::size_t i = 0; i < kVerdictLabels.size(); ++i) {
+        if (label == QLatin1StringView(kVerdictLabels[i])) {
+            return static_cast<int>(i);
+        }
+    }
+    for (std::size_t i = 0; i < kCheckIds.size(); ++i) {
+        if (label == text_of(check_title(kCheckIds[i]))) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(kCheckIds.size());
+}
+
+// A mark in front of `content`, both aligned to the top so the mark sits on the first line.
+QWidget* marked_line(StatusMark* mark, QWidget* content) {
+    auto* line = new QWidget;
+    auto* lay = new QHBoxLayout(line);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(mark, 0, Qt::AlignTop);
+    lay->addWidget(content, 1, Qt::AlignTop);
+    return line;
+}
+
+}  // namespace
+
+HardwareCard::HardwareCard() : frame(new Card) {
+    auto* lay = new QVBoxLayout(frame);
+    lay->setContentsMargins(24, 20, 24, 20);
+    lay->setSpacing(10);
+
+    auto* heading = new QLabel(QStringLiteral("Hardware Readiness"));
+    heading->setObjectName(QStringLiteral("sectionTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    lay->addWidget(heading);
+
+    verdict_lay = new QVBoxLayout;
+    verdict_lay->setContentsMargins(0, 0, 0, 0);
+    verdict_lay->setSpacing(0);
+    lay->addLayout(verdict_lay);
+
+    // The own checks sit in an inset box like the verdict's details.
+    checks_box = new QFrame;
+    checks_box->setObjectName(QStringLiteral("detailBox"));
+    checks_lay = new QVBoxLayout(checks_box);
+    checks_lay->setContentsMargins(16, 12, 16, 12);
+    checks_lay->setSpacing(0);
+    lay->addWidget(checks_box);
+
+    notes_lay = new QVBoxLayout;
+    notes_lay->setContentsMargins(0, 0, 0, 0);
+    notes_lay->setSpacing(6);
+    lay->addLayout(notes_lay);
+
+    // Until the first refresh, nothing but the heading.
+    checks_box->hide();
+}
+
+HardwareCard::MarkedRow& HardwareCard::row_for(const HardwareLine& line) {
+    const QString label = text_of(line.label);
+    if (const auto found = rows.find(label); found != rows.end()) {
+        return *found;
+    }
+    QVBoxLayout* layout = line.kind == HardwareLineKind::check ? checks_lay : verdict_lay;
+    MarkedRow row;
+    row.order = row_order(label);
+    row.mark = new StatusMark(StatusMark::kRowLineHeight);
+    row.row = new KeyValueRow(label, QString());
+    row.line = marked_line(row.mark, row.row);
+    int position = 0;
+    for (const MarkedRow& made : rows) {
+        if (layout->indexOf(made.line) >= 0 && made.order <= row.order) {
+            ++position;
+        }
+    }
+    layout->insertWidget(position, row.line);
+    return *rows.insert(label, row);
+}
+
+HardwareCard::Note& HardwareCard::note_at(std::size_t index) {
+    while (notes_shown.size() <= index) {
+        Note note;
+        note.mark = new StatusMark(StatusMark::kNoteLineHeight);
+        note.text = new QLabel;
+        note.text->setObjectName(QStringLiteral("noteText"));
+        note.text->setTextFormat(Qt::PlainText);
+        note.text->setWordWrap(true);
+        note.text->setMinimumWidth(1);
+        note.line = marked_line(note.mark, note.text);
+        notes_lay->addWidget(note.line);
+        notes_shown.push_back(note);
+    }
+    return notes_shown[index];
+}
+
+void HardwareCard::show_readiness(const HardwareReadiness& readiness) {
+    const std::vector<HardwareLine> lines = hardware_lines(readiness);
+    QMap<QString, bool> in_use;
+    std::size_t notes = 0;
+    bool any_check = false;
+    for (const HardwareLine& line : lines) {
+        if (line.label.empty()) {
+            Note& note = note_at(notes++);
+            const QString text = text_of(line.value);
+            note.text->setText(text);
+            note.text->setAccessibleName(text);
+            note.mark->set_mark(line.mark);
+            set_shown(note.line, note.shown, true);
+            continue;
+        }
+        MarkedRow& row = row_for(line);
+        row.row->set_value(text_of(line.value));
+        row.mark->set_mark(line.mark);
+        set_shown(row.line, row.shown, true);
+        in_use.insert(text_of(line.label), true);
+        any_check = any_check || line.kind == HardwareLineKind::check;
+    }
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        set_shown(it->line, it->shown, in_use.contains(it.key()));
+    }
+    for (std::size_t i = notes; i < notes_shown.size(); ++i) {
+        set_shown(notes_shown[i].line, notes_shown[i].shown, false);
+    }
+    set_shown(checks_box, checks_box_shown, any_check);
+    shown = readiness;
+}
+
+void HardwareCard::set_shown(QWidget* widget, bool& shown_now, bool show) {
+    // Only on a change: showing a widget polishes it at once, which loads its font, and a
+    // window that is never shown (the self-test) need not pay that for each new row.
+    if (shown_now != show) {
+        widget->setVisible(show);
+        shown_now = show;
+    }
+}
+
+std::string HardwareCard::copy_text() const {
+    return hardware_copy_section(shown);
+}
+
+const KeyValueRow* HardwareCard::row(const QString& label) const {
+    const auto found = rows.find(label);
+    return found == rows.end() || !found->shown ? nullptr : found->row;
+}
+
+HardwareMark HardwareCard::row_mark(const QString& label) const {
+    const auto found = rows.find(label);
+    return found == rows.end() ? HardwareMark::none : found->mark->mark();
+}
+
+QStringList HardwareCard::row_labels() const {
+    QStringList labels;
+    for (const QVBoxLayout* layout : {verdict_lay, checks_lay}) {
+        for (int i = 0; i < layout->count(); ++i) {
+            for (auto it = rows.begin(); it != rows.end(); ++it) {
+                if (it->line == layout->itemAt(i)->widget() && it->shown) {
+                    labels << it.key();
+                }
+            }
+        }
+    }
+    return labels;
+}
+
+QStringList HardwareCard::notes() const {
+    QStringList texts;
+    for (const Note& note : notes_shown) {
+        if (note.shown) {
+            texts << note.text->text();
+        }
+    }
+    return texts;
+}
+
+bool HardwareCard::checks_shown() const {
+    return checks_box_shown;
+}
+
+}  // namespace hmr

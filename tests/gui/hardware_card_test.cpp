@@ -1,0 +1,254 @@
+// The window's "Hardware Readiness" card: Windows' own verdict, the own checks and the notes,
+// for a PC that is ready, one that is blocked, one without an appraisal and one whose hardware
+// checks were overridden.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/own_hardware_checks.h"
+#include "core/presentation.h"
+#include "core/windows_appraisal.h"
+#include "gui/card.h"
+#include "gui/hardware_card.h"
+#include "gui/key_value_row.h"
+#include "gui/main_window.h"
+#include "main_window_probe.h"
+#include "support/fake_hardware_queries.h"
+#include "support/fake_system_queries.h"
+
+#include "qt_printers.h"
+namespace hmr {
+namespace {
+
+using testing::FakeHardwareQueries;
+using testing::FakeSystemQueries;
+
+const std::string kIndicators = kUpgradeIndicatorsKey;
+
+void appraisal(FakeSystemQueries& s, const char* release_key,
+               testing::FakeSystemQueries::KeyValues values) {
+    s.keys[kIndicators + "\\" + release_key] = std::move(values);
+}
+
+void cpu(FakeSystemQueries& s) {
+    s.keys[kSecureBootStateKey] = {{"UEFISecureBootEnabled", "1"}};
+    s.keys[kCentralProcessorKey] = {{"ProcessorNameString", "Intel(R) Core(TM) i5-8250U"},
+                                    {"~MHz", "1800"}};
+}
+
+struct Row {
+    const char* label;
+    const char* value;
+    HardwareMark mark;
+};
+
+struct CardCase {
+    const char* name;
+    std::function<void(FakeSystemQueries&, FakeHardwareQueries&)> setup;
+    std::vector<Row> rows;           // shown, in order; every other row hidden
+    std::vector<const char*> notes;  // in order
+    bool checks_shown;
+};
+
+void PrintTo(const CardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const char* const kAllLabels[] = {
+    "Windows' verdict", "Blocking reasons", "Safeguard holds", "Appraised", "TPM",
+    "Secure Boot",      "Processor",        "Instructions",    "Memory",    "Storage"};
+
+const char* const kNotOnWindows = "The hardware is checked only when this program runs on Windows.";
+const char* const kNoProcessorJudge =
+    "Whether the processor model is supported is not checked here: Windows' own compatibility "
+    "appraisal judges it, and none was found.";
+
+const CardCase kCardCases[] = {
+    {"ready",
+     [](FakeSystemQueries& s, FakeHardwareQueries&) {
+         appraisal(s, "GE24H2",
+                   {{"UpgEx", "Green"}, {"RedReason", "None"}, {"Timestamp", "1794729600"}});
+         cpu(s);
+     },
+     {{"Windows' verdict", "Windows 11 24H2: Ready", HardwareMark::pass},
+      {"Appraised", "2026-11-15T08:00:00Z", HardwareMark::none},
+      {"TPM", "Pass \u2014 TPM 2.0 (needs TPM 2.0)", HardwareMark::pass},
+      {"Secure Boot", nullptr, HardwareMark::pass},
+      {"Processor", nullptr, HardwareMark::pass},
+      {"Instructions", nullptr, HardwareMark::pass},
+      {"Memory", "Pass \u2014 16 GB (needs 4 GB or more)", HardwareMark::pass},
+      {"Storage", "Pass \u2014 238 GB (needs 64 GB or more on the system drive)",
+       HardwareMark::pass}},
+     {},
+     true},
+    {"blocked",
+     [](FakeSystemQueries& s, FakeHardwareQueries& h) {
+         appraisal(s, "GE24H2",
+                   {{"UpgEx", "Red"}, {"RedReason", "Tpm CpuFms"}, {"GatedBlockId", "41332279"}});
+         appraisal(s, "NI23H2", {{"UpgEx", "Green"}});
+         cpu(s);
+         h.tpm_fact = {TpmPresence::none, 0};
+         h.instruction_support = std::nullopt;
+     },
+     {{"Windows' verdict", "Windows 11 24H2: Not ready", HardwareMark::fail},
+      {"Blocking reasons", "TPM 2.0, Processor not supported", HardwareMark::none},
+      {"Safeguard holds", "41332279", HardwareMark::none},
+      {"TPM", nullptr, HardwareMark::fail},
+      {"Secure Boot", nullptr, HardwareMark::pass},
+      {"Processor", nullptr, HardwareMark::pass},
+      {"Instructions", nullptr, HardwareMark::attention},
+      {"Memory", nullptr, HardwareMark::pass},
+      {"Storage", nullptr, HardwareMark::pass}},
+     {},
+     true},
+    {"no_appraisal_off_windows",
+     [](FakeSystemQueries&, FakeHardwareQueries& h) { h.is_available = false; },
+     {{"Windows' verdict", "No Windows 11 compatibility appraisal found", HardwareMark::none}},
+     {kNotOnWindows, kNoProcessorJudge},
+     false},
+    {"overridden",
+     [](FakeSystemQueries& s, FakeHardwareQueries& h) {
+         appraisal(s, "GE24H2", {{"UpgEx", "Green"}});
+         s.keys[kMoSetupKey] = {{"AllowUpgradesWithUnsupportedTPMOrCPU", "1"}};
+         h.is_available = false;
+     },
+     {{"Windows' verdict", "Windows 11 24H2: Ready", HardwareMark::pass}},
+     {"The hardware checks were overridden on this PC, so Windows' own verdict may not describe "
+      "the hardware.",
+      kNotOnWindows},
+     false},
+};
+
+class HardwareCardShows : public ::testing::TestWithParam<CardCase> {};
+
+TEST_P(HardwareCardShows, VerdictChecksAndNotes) {
+    FakeSystemQueries system = testing::windows10_pro_22h2();
+    FakeHardwareQueries hardware;
+    GetParam().setup(system, hardware);
+    MainWindow window(system, hardware);
+    const MainWindowProbe probe(window);
+    const HardwareCard& card = probe.hardware_card();
+
+    for (const char* label : kAllLabels) {
+        const auto expected =
+            std::find_if(GetParam().rows.begin(), GetParam().rows.end(),
+                         [&](const Row& row) { return q(row.label) == q(label); });
+        const KeyValueRow* row = card.row(q(label));
+        if (expected == GetParam().rows.end()) {
+            EXPECT_EQ(row, nullptr) << label;
+            continue;
+        }
+        ASSERT_NE(row, nullptr) << label;
+        if (expected->value != nullptr) {
+            EXPECT_EQ(row->value(), q(expected->value)) << label;
+        }
+        EXPECT_EQ(card.row_mark(q(label)), expected->mark) << label;
+    }
+    QStringList labels;
+    for (const Row& row : GetParam().rows) {
+        labels << q(row.label);
+    }
+    EXPECT_EQ(card.row_labels(), labels);
+    QStringList notes;
+    for (const char* note : GetParam().notes) {
+        notes << q(note);
+    }
+    EXPECT_EQ(card.notes(), notes);
+    EXPECT_EQ(card.checks_shown(), GetParam().checks_shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPc, HardwareCardShows, ::testing::ValuesIn(kCardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HardwareCard, IsTheFourthCardBelowTheEditionOptions) {
+    const FakeSystemQueries system = testing::windows10_pro_22h2();
+    const FakeHardwareQueries hardware;
+    MainWindow window(system, hardware);
+    const MainWindowProbe probe(window);
+    const QLayout* column = probe.edition_card()->parentWidget()->layout();
+    EXPECT_EQ(column->indexOf(probe.hardware_card().card()),
+              column->indexOf(probe.edition_card()) + 1);
+    EXPECT_FALSE(probe.hardware_card().card()->isHidden());
+    const QLabel* heading =
+        probe.hardware_card().card()->findChild<QLabel*>(QStringLiteral("sectionTitle"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), q("Hardware Readiness"));
+}
+
+// Detect again (and so F5, the same refresh) reads the hardware again: rows of the last reading that no longer apply
+// are hidden, new ones shown, and a row or note once made is reused, never made twice.
+TEST(HardwareCard, RefreshReplacesWhatTheCardShows) {
+    FakeSystemQueries system = testing::windows10_pro_22h2();
+    appraisal(system, "GE24H2", {{"UpgEx", "Red"}, {"Timestamp", "1794729600"}});
+    FakeHardwareQueries hardware;
+    MainWindow window(system, hardware);
+    const MainWindowProbe probe(window);
+    const HardwareCard& card = probe.hardware_card();
+    ASSERT_NE(card.row(q("Appraised")), nullptr);
+    const auto widgets = [&] { return card.card()->findChildren<QWidget*>().size(); };
+
+    system.keys.clear();
+    hardware.is_available = false;
+    QTest::mouseClick(probe.detect_button(), Qt::LeftButton);
+    EXPECT_EQ(card.row(q("Windows' verdict"))->value(),
+              q("No Windows 11 compatibility appraisal found"));
+    EXPECT_EQ(card.row(q("Appraised")), nullptr);
+    EXPECT_EQ(card.row(q("TPM")), nullptr);
+    EXPECT_EQ(card.notes(), QStringList({q(kNotOnWindows), q(kNoProcessorJudge)}));
+    const auto made = widgets();
+
+    appraisal(system, "GE25H2", {{"UpgEx", "Yellow"}});
+    window.refresh();
+    EXPECT_EQ(card.row(q("Windows' verdict"))->value(), q("Windows 11 25H2: Needs attention"));
+    EXPECT_EQ(card.row_mark(q("Windows' verdict")), HardwareMark::attention);
+    EXPECT_EQ(card.notes(), QStringList({q(kNotOnWindows)}));
+    EXPECT_EQ(widgets(), made);
+
+    // A row made later stands in its place among those made before.
+    appraisal(system, "GE25H2",
+              {{"UpgEx", "Red"}, {"RedReason", "Memory"}, {"Timestamp", "1794729600"}});
+    window.refresh();
+    EXPECT_EQ(card.row_labels(),
+              QStringList({q("Windows' verdict"), q("Blocking reasons"), q("Appraised")}));
+}
+
+// Registry text in the card is cut like in the other cards, and the copy holds what it shows.
+TEST(HardwareCard, BoundsRegistryTextAndIsCopied) {
+    FakeSystemQueries system = testing::windows10_pro_22h2();
+    appraisal(system, "GE24H2",
+              {{"UpgEx", "Red"},
+               {"GatedBlockId", std::string(120, 'H') + " " + std::string(120, 'I') + " " +
+                                    std::string(120, 'J')}});
+    const FakeHardwareQueries hardware;
+    MainWindow window(system, hardware);
+    const MainWindowProbe probe(window);
+    const QString holds = probe.hardware_card().row(q("Safeguard holds"))->value();
+    EXPECT_EQ(holds.size(), static_cast<qsizetype>(kMaxShownCharacters) + 1);
+    EXPECT_TRUE(holds.endsWith(QChar(0x2026))) << holds.toStdString();
+
+    const QString copy = window.summary_text();
+    EXPECT_TRUE(
+        copy.contains(q("\n\nHardware Readiness\n  Windows' verdict: Windows 11 24H2: "
+                        "Not ready\n")))
+        << copy.toStdString();
+    EXPECT_TRUE(copy.contains(q("  Safeguard holds: ") + holds + q("\n")));
+    EXPECT_TRUE(copy.endsWith(
+        q("  Storage: Pass \u2014 238 GB (needs 64 GB or more on the system drive)\n")))
+        << copy.toStdString();
+    window.copy_summary();
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        EXPECT_EQ(clipboard->text(), copy);
+    }
+}
+
+}  // namespace
+}  // namespace hmr
