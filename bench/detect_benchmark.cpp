@@ -3,6 +3,7 @@
 
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
+#include "platform/native_queries.h"
 #include "support/fake_system_queries.h"
 
 namespace {
@@ -19,7 +20,7 @@ BENCHMARK(BM_DetectAndAssess);
 
 void BM_DetectAndAssessNative(benchmark::State& state) {
     for (auto _ : state) {
-        const hmr::InstallationInfo info = hmr::detect();
+        const hmr::InstallationInfo info = hmr::detect(hmr::native_system_queries());
         hmr::UpgradeResult result = hmr::get_upgrade_result(info);
         benchmark::DoNotOptimize(result);
     }

@@ -7,6 +7,7 @@
 
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
+#include "platform/native_queries.h"
 
 int main(int argc, char** argv) {
     const long calls = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
@@ -14,10 +15,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: detect_loop [CALLS]\n");
         return 2;
     }
+    const hmr::SystemQueries& system = hmr::native_system_queries();
     std::size_t checksum = 0;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < calls; ++i) {
-        checksum += hmr::get_upgrade_result(hmr::detect()).headline.size();
+        checksum += hmr::get_upgrade_result(hmr::detect(system)).headline.size();
     }
     const std::chrono::duration<double, std::micro> elapsed =
         std::chrono::steady_clock::now() - start;

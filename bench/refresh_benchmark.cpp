@@ -2,13 +2,13 @@
 // replaced), and the resident memory after many refreshes: replaced widgets must not pile up.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QEvent>
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
-#include "main_window.h"
+#include "gui/main_window.h"
 #include "support/fake_system_queries.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "detection_source.h"
-#include "main_window.h"
+#include "gui/detection_source.h"
+#include "gui/main_window.h"
+#include "gui/stylesheet.h"
 #include "regfile/reg_file_error.h"
-#include "stylesheet.h"
 
 namespace {
 

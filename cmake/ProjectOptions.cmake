@@ -1,6 +1,8 @@
-# One INTERFACE target carries the language level, warnings and Windows defines for every
-# target of the project.
+# One INTERFACE target carries the language level, warnings, Windows defines and the include
+# folder for every target of the project. Headers are included by their layer path
+# ("core/version_detector.h"); what a target may use is decided by what it links.
 add_library(hmr_options INTERFACE)
+target_include_directories(hmr_options INTERFACE "${CMAKE_CURRENT_LIST_DIR}/../src")
 target_compile_features(hmr_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
 if(MSVC)

@@ -12,6 +12,7 @@
 #include "regfile/reg_file_parser.h"
 #include "regfile/reg_file_system.h"
 #include "regfile/reg_text_encoding.h"
+#include "text/unicode.h"
 
 namespace hmr::fuzz {
 
@@ -49,21 +50,15 @@ bool is_plain_text(const std::vector<std::uint8_t>& data) {
     if (unit(units - 1) != 0) {
         return false;
     }
+    std::u16string text;
     for (std::size_t i = 0; i + 1 < units; ++i) {
         const char16_t u = unit(i);
         if (u == 0 || u == u'\n') {
             return false;
         }
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 2 >= units || unit(i + 1) < 0xDC00 || unit(i + 1) > 0xDFFF) {
-                return false;
-            }
-            ++i;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            return false;
-        }
+        text += u;
     }
-    return true;
+    return !has_unpaired_surrogate(text);
 }
 
 std::string hex_data(std::uint32_t type, const std::vector<std::uint8_t>& data) {

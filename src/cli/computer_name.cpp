@@ -8,7 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/registry_value.h"
+#include "text/unicode.h"
 #else
 #include <unistd.h>
 

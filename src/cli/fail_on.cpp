@@ -2,21 +2,20 @@
 
 #include <optional>
 
-#include "cli/cli.h"
 #include "core/presentation.h"
 #include "core/upgrade_logic.h"
+#include "frontend/exit_status.h"
+#include "text/ascii.h"
 #include "text/escaped_text.h"
 
 namespace hmr {
 
 namespace {
 
+// Only spaces: a list given as one argument is spaced by hand, and any other character in a
+// name makes it unknown.
 std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return trim_if(text, [](char c) { return c == ' '; });
 }
 
 }  // namespace
@@ -82,9 +81,9 @@ void RunOutcome::add(const InputRecord& record) {
 
 int RunOutcome::exit_status() const {
     if (any_unassessed_) {
-        return kCliBadRegistryFile;
+        return kExitBadRegistryFile;
     }
-    return any_match_ ? kCliFailOnMatch : kCliOk;
+    return any_match_ ? kExitFailOnMatch : kExitOk;
 }
 
 }  // namespace hmr

@@ -13,9 +13,6 @@
 
 namespace hmr {
 
-// The exit status when --fail-on names the status of an assessed input ("needs action").
-inline constexpr int kCliFailOnMatch = 1;
-
 class FailOnOption final {
 public:
     static constexpr std::string_view kName = "--fail-on";
@@ -51,8 +48,8 @@ public:
 
     void add(const InputRecord& record);
 
-    // 3 (kCliBadRegistryFile) when any input could not be assessed, since then the answer is
-    // incomplete whatever the others say; else 1 (kCliFailOnMatch) when --fail-on names the
+    // 3 (kExitBadRegistryFile) when any input could not be assessed, since then the answer is
+    // incomplete whatever the others say; else 1 (kExitFailOnMatch) when --fail-on names the
     // status of an assessed input; else 0.
     int exit_status() const;
 

@@ -1,7 +1,6 @@
 #include "cli/input_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -10,9 +9,9 @@
 
 #include "regfile/reg_file_error.h"
 
-#ifdef _WIN32
-#include "platform/registry_value.h"
-#endif
+#include "text/ascii.h"
+#include "text/unicode.h"
+#include "text/utf8_path.h"
 
 namespace hmr {
 
@@ -43,12 +42,6 @@ std::string error_line(const std::string& source, const std::string& problem) {
     return RegFileError(source, 0, problem).what();
 }
 
-// Through std::filesystem::path as the .reg reader opens it, so that on Windows the UTF-8 name
-// reaches the wide API; on POSIX the bytes pass unchanged.
-fs::path native_path(const std::string& utf8_path) {
-    return fs::path(std::u8string(utf8_path.begin(), utf8_path.end()));
-}
-
 std::string join(const std::string& folder, const std::string& name) {
     const bool ends_in_separator =
         !folder.empty() && (folder.back() == '/' || folder.back() == kSeparator);
@@ -60,16 +53,7 @@ std::string join(const std::string& folder, const std::string& name) {
 std::string utf8_name(const fs::path& name, bool& valid) {
 #ifdef _WIN32
     const std::u16string units(name.native().begin(), name.native().end());
-    valid = true;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
-        const bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
-        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (high || low) {
-            valid = false;
-        }
-    }
+    valid = !has_unpaired_surrogate(units);
     return utf16_to_utf8(units);
 #else
     valid = true;
@@ -109,7 +93,7 @@ std::optional<std::vector<Entry>> list_folder(const std::string& source, bool re
                                               std::string& problem) {
     std::vector<Entry> entries;
     std::error_code error;
-    for (fs::directory_iterator it(native_path(source), error), end; !error && it != end;
+    for (fs::directory_iterator it(path_from_utf8(source), error), end; !error && it != end;
          it.increment(error)) {
         bool valid_name = true;
         std::string name = utf8_name(it->path().filename(), valid_name);
@@ -210,20 +194,17 @@ bool is_reg_file_name(std::string_view name) {
     if (name.size() < kExtension.size()) {
         return false;
     }
-    const std::string_view tail = name.substr(name.size() - kExtension.size());
-    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    return equals_ignoring_ascii_case(name.substr(name.size() - kExtension.size()), kExtension);
 }
 
 bool names_a_folder(const std::string& path) {
-    return kind_of_named_path(native_path(path)) == EntryKind::kFolder;
+    return kind_of_named_path(path_from_utf8(path)) == EntryKind::kFolder;
 }
 
 void expand_inputs(const std::vector<std::string>& given, bool recursive,
                    const std::function<void(const InputFile&)>& visit) {
     for (const std::string& path : given) {
-        switch (kind_of_named_path(native_path(path))) {
+        switch (kind_of_named_path(path_from_utf8(path))) {
             case EntryKind::kFolder:
                 expand_folder(path, recursive, visit);
                 break;

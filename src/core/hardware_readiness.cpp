@@ -7,10 +7,6 @@
 
 namespace hmr {
 
-HardwareReadiness assess_hardware() {
-    return assess_hardware(native_system_queries(), native_hardware_queries());
-}
-
 HardwareReadiness assess_hardware(const SystemQueries& system, const HardwareQueries& hardware) {
     HardwareReadiness readiness = assess_exported_hardware(system);
     if (hardware.available()) {

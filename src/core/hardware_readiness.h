@@ -55,9 +55,6 @@ struct HardwareReadiness {
     friend bool operator==(const HardwareReadiness&, const HardwareReadiness&) = default;
 };
 
-// This PC: its registry and, on Windows, its hardware.
-HardwareReadiness assess_hardware();
-
 // The PC that `system` and `hardware` describe; the own checks are made when `hardware` is
 // available.
 HardwareReadiness assess_hardware(const SystemQueries& system, const HardwareQueries& hardware);

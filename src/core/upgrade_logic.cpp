@@ -82,6 +82,11 @@ std::string same_edition_note(std::string_view base) {
     return {};
 }
 
+// The Windows 10 LTSC release a build belongs to. Each LTSC release is one Windows 10 build:
+// 2015 is 10240 (1507), 2016 is 14393 (1607), 2021 is 19044 (21H2). 2019 is the 1809 release,
+// build 17763, and counts from 17623 up to it, so that the builds of that release before its
+// final one get the same year. Any other build has no year, and the note asks to confirm the
+// deployment media instead of naming a release it cannot know.
 std::string ltsc_version(const InstallationInfo& info) {
     if (info.build >= 17623 && info.build <= 17763) {
         return "2019";

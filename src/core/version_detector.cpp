@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/system_queries.h"
+#include "text/ascii.h"
 
 namespace hmr {
 
@@ -61,20 +61,6 @@ constexpr std::array<BuildVersion, 20> BUILD_VERSIONS{{
     {16299, "1709"}, {15063, "1703"}, {14393, "1607"}, {10586, "1511"}, {10240, "1507"},
 }};
 
-bool is_space(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
 std::optional<std::string> read_registry(const SystemQueries& system, const std::string& key_path,
                                          const std::string& value) {
     return system.read_registry_value(key_path, value);
@@ -88,7 +74,7 @@ std::pair<std::string, std::string> get_edition_info(const SystemQueries& system
 std::string get_display_version(const SystemQueries& system) {
     for (const char* name : {"DisplayVersion", "ReleaseId"}) {
         if (auto data = read_registry(system, kCurrentVersionKey, name); data && !data->empty()) {
-            return trim(*data);
+            return std::string(trim(*data));
         }
     }
     return {};
@@ -113,7 +99,7 @@ bool is_digit(char c) {
 // A plain decimal whole number, surrounding white space allowed: ASCII digits only, no sign, no
 // inner space, at most kMaxBuild. Anything else is 0.
 long long parse_build(std::string_view text) {
-    const std::string digits = trim(text);
+    const std::string_view digits = trim(text);
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), is_digit)) {
         return 0;
     }
@@ -126,6 +112,10 @@ long long parse_build(std::string_view text) {
     return value;
 }
 
+// Windows 10's last release is build 19045 (22H2) and Windows 11's first is 22000 (21H2). A
+// build between them was never released as either: a preview build or a value that is no real
+// build. It is called plain "Windows" rather than guessed into a family, so that the upgrade
+// policy never treats it as a Windows 10 release it knows.
 std::string family_of(long long build) {
     if (build >= 22000) {
         return kFamilyWindows11;
@@ -149,10 +139,7 @@ std::string edition_label(const std::string& edition_id) {
 }
 
 bool contains_ltsc(const std::string& product_name) {
-    std::string upper = product_name;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper.find("LTSC") != std::string::npos;
+    return ascii_upper(product_name).find("LTSC") != std::string::npos;
 }
 
 }  // namespace
@@ -168,6 +155,10 @@ InstallationInfo detect(const SystemQueries& system) {
     std::string revision_text;
     std::optional<std::vector<std::string>> group;
     if (info.is_windows) {
+        // "CurrentVersion" is not shown, but it is read with the build and its revision: every
+        // installation's key holds all three, so a key that lacks one of them is damaged or is
+        // not an installation's identity, and its build is not trusted either. All three are
+        // then dropped together and the OS release stands in for the build.
         group = system.read_registry_group(kCurrentVersionKey,
                                            {"CurrentBuildNumber", "UBR", "CurrentVersion"});
     }
@@ -198,10 +189,6 @@ InstallationInfo detect(const SystemQueries& system) {
     info.edition_id = std::move(edition_id);
     info.raw_product_name = std::move(product_name);
     return info;
-}
-
-InstallationInfo detect() {
-    return detect(native_system_queries());
 }
 
 }  // namespace hmr

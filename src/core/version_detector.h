@@ -28,12 +28,6 @@ inline constexpr const char* kFamilyWindows11 = "Windows 11";
 inline constexpr const char* kFamilyWindows10 = "Windows 10";
 inline constexpr const char* kFamilyWindows = "Windows";
 
-// The registry key that holds the installation's identity, under HKEY_LOCAL_MACHINE.
-inline constexpr const char* kCurrentVersionKey = R"(SOFTWARE\Microsoft\Windows NT\CurrentVersion)";
-
-// Detects the installation this process runs on.
-InstallationInfo detect();
-
 // Detects the installation that `system` describes. Never fails: unreadable values become
 // empty texts and fallbacks.
 InstallationInfo detect(const SystemQueries& system);

@@ -9,6 +9,7 @@
 
 #include "core/presentation.h"
 #include "platform/system_queries.h"
+#include "text/ascii.h"
 
 namespace hmr {
 
@@ -35,14 +36,8 @@ bool is_separator(char c) {
     return c == ' ' || c == ',' || c == ';' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_separator(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_separator(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+std::string_view trim_separators(std::string_view text) {
+    return trim_if(text, is_separator);
 }
 
 std::string indicator_key_path(const std::string& release_key) {
@@ -78,7 +73,7 @@ std::vector<std::string> appraisal_tokens(const SystemQueries& system, const std
     for (const std::string& text : *strings) {
         std::string_view rest = text;
         while (tokens.size() < kMaxAppraisalTokens) {
-            rest = trim(rest);
+            rest = trim_separators(rest);
             if (rest.empty()) {
                 break;
             }
@@ -95,7 +90,7 @@ std::vector<std::string> appraisal_tokens(const SystemQueries& system, const std
 }
 
 WindowsResult result_of(std::string_view upgrade_experience) {
-    const std::string_view colour = trim(upgrade_experience);
+    const std::string_view colour = trim_separators(upgrade_experience);
     if (equals_folded(colour, "Green")) {
         return WindowsResult::ready;
     }
@@ -149,7 +144,7 @@ std::optional<std::string> assessed_at(const SystemQueries& system, const std::s
     if (!stored) {
         return std::nullopt;
     }
-    const std::string_view digits = trim(*stored);
+    const std::string_view digits = trim_separators(*stored);
     std::uint64_t number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error != std::errc{} || end != digits.data() + digits.size()) {
@@ -187,7 +182,7 @@ bool is_bypass_switch(std::string_view name) {
 
 bool is_set(const SystemQueries& system, const std::string& key, const std::string& name) {
     const auto value = system.read_registry_value(key, name);
-    return value && trim(*value) == "1";
+    return value && trim_separators(*value) == "1";
 }
 
 }  // namespace

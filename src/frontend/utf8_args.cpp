@@ -1,4 +1,4 @@
-#include "platform/utf8_args.h"
+#include "frontend/utf8_args.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +8,9 @@
 // windows.h first: shellapi.h depends on it.
 #include <io.h>
 #include <shellapi.h>
+
+#include "text/unicode.h"
+#include "text/wide_text.h"
 #endif
 
 namespace hmr {
@@ -32,28 +35,15 @@ bool write_stream(std::FILE* stream, std::string_view text) {
 
 namespace {
 
-std::string narrow(const wchar_t* wide) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return {};
-    }
-    std::string utf8(static_cast<std::size_t>(size - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
 bool write_wide_console(HANDLE handle, std::string_view text) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    const std::wstring wide = utf8_to_wide(text);
     // In pieces: older consoles refuse one large write. A piece never ends between the two
     // halves of a surrogate pair.
     constexpr std::size_t kPiece = 8192;
     std::size_t done = 0;
     while (done < wide.size()) {
         std::size_t count = std::min(kPiece, wide.size() - done);
-        if (done + count < wide.size() && IS_HIGH_SURROGATE(wide[done + count - 1])) {
+        if (done + count < wide.size() && is_high_surrogate(wide[done + count - 1])) {
             --count;
         }
         DWORD written = 0;
@@ -78,7 +68,7 @@ std::vector<std::string> utf8_arguments(int, char**) {
         return args;
     }
     for (int i = 1; i < count; ++i) {
-        args.push_back(narrow(wide[i]));
+        args.push_back(wide_to_utf8(wide[i]));
     }
     LocalFree(wide);
     return args;

@@ -1,4 +1,4 @@
-#include "app_icon.h"
+#include "gui/app_icon.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "palette.h"
+#include "gui/palette.h"
 
 namespace hmr {
 

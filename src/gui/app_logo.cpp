@@ -1,13 +1,14 @@
-#include "app_logo.h"
+#include "gui/app_logo.h"
 
-#include "app_icon.h"
+#include "gui/app_icon.h"
 
 namespace hmr {
 
 AppLogo::AppLogo(int size, QWidget* parent) : QLabel(parent), logical_size(size) {
     setFixedSize(size, size);
     setScaledContents(true);
-    render_for_current_screen();
+    // Drawn when first painted: a window that is never shown (the self-test) never loads the
+    // monogram's font nor rasterises it.
 }
 
 void AppLogo::paintEvent(QPaintEvent* event) {

@@ -1,4 +1,4 @@
-#include "atomic_file_writer.h"
+#include "gui/atomic_file_writer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "text/wide_text.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,13 +59,7 @@ std::string system_reason(DWORD error) {
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string reason;
     if (length > 0 && text != nullptr) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
-                                             nullptr, nullptr);
-        if (size > 0) {
-            reason.resize(static_cast<std::size_t>(size));
-            WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), reason.data(), size,
-                                nullptr, nullptr);
-        }
+        reason = wide_to_utf8(std::wstring_view(text, length));
     }
     LocalFree(text);
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||

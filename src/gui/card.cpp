@@ -1,8 +1,8 @@
-#include "card.h"
+#include "gui/card.h"
 
 #include <QSizePolicy>
 
-#include "drop_shadow.h"
+#include "gui/drop_shadow.h"
 
 namespace hmr {
 

@@ -1,9 +1,9 @@
-#include "contact_link.h"
+#include "gui/contact_link.h"
 
 #include <QByteArray>
 #include <QUrl>
 
-#include "palette.h"
+#include "gui/palette.h"
 
 namespace hmr {
 

@@ -1,4 +1,4 @@
-#include "detection_source.h"
+#include "gui/detection_source.h"
 
 #include "regfile/reg_file_system.h"
 

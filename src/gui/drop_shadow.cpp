@@ -1,4 +1,4 @@
-#include "drop_shadow.h"
+#include "gui/drop_shadow.h"
 
 #include <QColor>
 #include <QGraphicsDropShadowEffect>

@@ -1,9 +1,9 @@
-#include "error_line.h"
+#include "gui/error_line.h"
 
 #include <cstdio>
 #include <string>
 
-#include "platform/escaped_text.h"
+#include "text/escaped_text.h"
 
 namespace hmr {
 

@@ -1,4 +1,4 @@
-#include "key_value_row.h"
+#include "gui/key_value_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,22 +4,21 @@
 #include <optional>
 #include <string>
 
-#include "app_icon.h"
 #include "core/app_identity.h"
-#include "detection_source.h"
-#include "error_box.h"
-#include "error_line.h"
-#include "main_window.h"
-#include "qt_fatal_guard.h"
+#include "frontend/exit_status.h"
+#include "gui/app_icon.h"
+#include "gui/detection_source.h"
+#include "gui/error_box.h"
+#include "gui/error_line.h"
+#include "gui/main_window.h"
+#include "gui/qt_fatal_guard.h"
+#include "gui/selftest.h"
+#include "gui/stylesheet.h"
+#include "gui/window_arguments.h"
+#include "platform/native_queries.h"
 #include "regfile/reg_file_error.h"
-#include "selftest.h"
-#include "stylesheet.h"
-#include "window_arguments.h"
 
 namespace {
-
-// The window cannot open at all (no usable display, no platform plugin).
-constexpr int kCannotStart = 1;
 
 // Qt's message on one line: its line breaks become spaces.
 std::string one_line(const std::string& text) {
@@ -47,7 +46,7 @@ std::unique_ptr<QApplication> start_application(int& argc, char** argv,
             return refusal->status;
         }
         hmr::write_error_line("cannot open the window: " + one_line(fatal.message));
-        return kCannotStart;
+        return hmr::kExitWindowCannotStart;
     });
     return std::make_unique<QApplication>(argc, argv);
 }
@@ -58,7 +57,7 @@ int main(int argc, char** argv) {
     // The self-test checks the window program on the PC it runs on; --registry beside it is
     // ignored.
     if (hmr::selftest_requested(argc, argv)) {
-        return hmr::run_selftest();
+        return hmr::run_selftest(hmr::native_system_queries());
     }
 
     // Read before Qt sees the arguments: Qt decodes them with the locale and loses a file name
@@ -86,10 +85,10 @@ int main(int argc, char** argv) {
         } catch (const hmr::RegFileError& error) {
             // The file changed since it was checked.
             hmr::show_error(nullptr, QMessageBox::Critical, QString::fromUtf8(error.what()));
-            return hmr::kRegFileErrorExitStatus;
+            return hmr::kExitBadRegistryFile;
         }
     } else {
-        window = std::make_unique<hmr::MainWindow>();
+        window = std::make_unique<hmr::MainWindow>(hmr::native_system_queries());
     }
     window->show();
     return QApplication::exec();

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "gui/main_window.h"
 
 #include <QCursor>
 #include <QDir>
@@ -17,15 +17,15 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app_icon.h"
-#include "app_logo.h"
-#include "card.h"
-#include "contact_link.h"
 #include "core/app_identity.h"
 #include "core/presentation.h"
-#include "error_box.h"
-#include "key_value_row.h"
-#include "palette.h"
+#include "gui/app_icon.h"
+#include "gui/app_logo.h"
+#include "gui/card.h"
+#include "gui/contact_link.h"
+#include "gui/error_box.h"
+#include "gui/key_value_row.h"
+#include "gui/palette.h"
 
 namespace hmr {
 

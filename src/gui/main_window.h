@@ -13,7 +13,7 @@
 #include "core/presentation.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
-#include "detection_source.h"
+#include "gui/detection_source.h"
 #include "platform/system_queries.h"
 
 class QFrame;
@@ -37,8 +37,7 @@ class MainWindow final : public QWidget {
 
 public:
     // `system` is read on every refresh and must outlive the window.
-    explicit MainWindow(const SystemQueries& system = native_system_queries(),
-                        QWidget* parent = nullptr);
+    explicit MainWindow(const SystemQueries& system, QWidget* parent = nullptr);
 
     // The first detection runs here and a RegFileError from it propagates: a file that cannot
     // be used gets no window. A later refresh that fails that way goes to `report_refresh_error`

@@ -6,13 +6,13 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-#include "card.h"
 #include "core/presentation.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
-#include "key_value_row.h"
-#include "main_window.h"
-#include "palette.h"
+#include "gui/card.h"
+#include "gui/key_value_row.h"
+#include "gui/main_window.h"
+#include "gui/palette.h"
 #include "regfile/reg_file_error.h"
 
 namespace hmr {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/plain_text_report.h"
-#include "main_window.h"
+#include "gui/main_window.h"
 
 namespace hmr {
 

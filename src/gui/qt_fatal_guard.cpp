@@ -1,4 +1,4 @@
-#include "qt_fatal_guard.h"
+#include "gui/qt_fatal_guard.h"
 
 #include <QString>
 #include <cstdio>

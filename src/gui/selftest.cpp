@@ -1,4 +1,4 @@
-#include "selftest.h"
+#include "gui/selftest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,14 +18,15 @@
 #define HMR_HAS_CXXABI 1
 #endif
 
-#include "atomic_file_writer.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
-#include "error_line.h"
-#include "main_window.h"
-#include "qt_fatal_guard.h"
+#include "frontend/exit_status.h"
+#include "gui/atomic_file_writer.h"
+#include "gui/error_line.h"
+#include "gui/main_window.h"
+#include "gui/qt_fatal_guard.h"
+#include "gui/stylesheet.h"
 #include "report/record_json.h"
-#include "stylesheet.h"
 
 namespace hmr {
 
@@ -173,14 +174,14 @@ int run_selftest(const SystemQueries& system, const WriteInterposer& interposer)
         // message and aborts; the guard writes the failure report instead and ends here.
         const QtFatalGuard guard([&](const QtFatal& fatal) {
             write_report(path, failure_report(step, describe(fatal)), interposer);
-            return 1;
+            return kExitSelftestFailed;
         });
         report = run_steps(system, step);
     }
     if (!write_report(path, report, interposer)) {
-        return 1;
+        return kExitSelftestFailed;
     }
-    return report.at("ok").get<bool>() ? 0 : 1;
+    return report.at("ok").get<bool>() ? kExitOk : kExitSelftestFailed;
 }
 
 }  // namespace hmr

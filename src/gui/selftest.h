@@ -3,7 +3,7 @@
 // the report and the exit status are the only outputs.
 #pragma once
 
-#include "atomic_file_writer.h"
+#include "gui/atomic_file_writer.h"
 #include "platform/system_queries.h"
 
 namespace hmr {
@@ -20,7 +20,6 @@ bool selftest_requested(int argc, const char* const* argv);
 // A fatal message from Qt in a step (no platform plugin, no display) writes the failure report
 // and ends the process with status 1 at once. `interposer` stands between the report writer and
 // the system's write call (tests make it fail).
-int run_selftest(const SystemQueries& system = native_system_queries(),
-                 const WriteInterposer& interposer = {});
+int run_selftest(const SystemQueries& system, const WriteInterposer& interposer = {});
 
 }  // namespace hmr

@@ -1,10 +1,10 @@
-#include "stylesheet.h"
+#include "gui/stylesheet.h"
 
 #include <QStringList>
 #include <initializer_list>
 #include <utility>
 
-#include "palette.h"
+#include "gui/palette.h"
 
 namespace hmr {
 

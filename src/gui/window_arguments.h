@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/registry_option.h"
+#include "frontend/registry_option.h"
 
 namespace hmr {
 

@@ -48,7 +48,4 @@ public:
     virtual std::optional<std::uint64_t> system_drive_bytes() const = 0;
 };
 
-// The hardware of the machine this process runs on; off Windows, one that is not available.
-const HardwareQueries& native_hardware_queries();
-
 }  // namespace hmr

@@ -1,5 +1,5 @@
 // Off Windows the readiness checks are not made: the facts asked for exist only there.
-#include "platform/hardware_queries.h"
+#include "platform/native_queries.h"
 
 namespace hmr {
 

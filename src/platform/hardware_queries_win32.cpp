@@ -9,7 +9,7 @@
 #include <cwctype>
 #include <string>
 
-#include "platform/hardware_queries.h"
+#include "platform/native_queries.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #if defined(_MSC_VER)

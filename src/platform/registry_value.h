@@ -43,10 +43,4 @@ inline constexpr std::size_t kMaxRegistryStringsBytes = std::size_t{64} * 1024;
 std::optional<std::vector<std::string>> decode_registry_strings(std::uint32_t type,
                                                                 std::span<const std::uint8_t> data);
 
-// Appends one Unicode code point to `out` as UTF-8.
-void append_utf8(std::string& out, char32_t code_point);
-
-// UTF-16 code units to UTF-8; unpaired surrogates become U+FFFD. Stops at the first NUL.
-std::string utf16_to_utf8(std::span<const char16_t> units);
-
 }  // namespace hmr

@@ -11,6 +11,10 @@
 
 namespace hmr {
 
+// The registry key that holds the installation's identity, under HKEY_LOCAL_MACHINE: what
+// every source must hold, and what an export must be made of.
+inline constexpr const char* kCurrentVersionKey = R"(SOFTWARE\Microsoft\Windows NT\CurrentVersion)";
+
 // The most subkey or value names that one listing returns: a hostile registry or export can
 // hold millions, and the keys listed hold a few dozen.
 inline constexpr std::size_t kMaxRegistryNames = 256;
@@ -81,8 +85,5 @@ std::optional<std::vector<std::string>> read_all_or_nothing(const std::vector<st
     }
     return values;
 }
-
-// The queries of the machine this process runs on.
-const SystemQueries& native_system_queries();
 
 }  // namespace hmr

@@ -2,7 +2,7 @@
 // the architecture is the machine name the kernel reports.
 #include <sys/utsname.h>
 
-#include "platform/system_queries.h"
+#include "platform/native_queries.h"
 
 namespace hmr {
 

@@ -8,23 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/native_queries.h"
 #include "platform/registry_value.h"
-#include "platform/system_queries.h"
+#include "text/unicode.h"
+#include "text/wide_text.h"
 
 namespace hmr {
 
 namespace {
-
-std::wstring to_wide(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
-}
 
 std::string to_utf8(std::wstring_view wide) {
     std::u16string units(wide.size(), u'\0');
@@ -37,7 +28,7 @@ std::string to_utf8(std::wstring_view wide) {
 class RegistryKey {
 public:
     explicit RegistryKey(const std::string& key_path) {
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, to_wide(key_path).c_str(), 0,
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, utf8_to_wide(key_path).c_str(), 0,
                           KEY_READ | KEY_WOW64_64KEY, &key_) != ERROR_SUCCESS) {
             key_ = nullptr;
         }
@@ -55,7 +46,7 @@ public:
     // RegGetValueW NUL-terminates strings and checks the type for us; REG_EXPAND_SZ is read as
     // stored (RRF_NOEXPAND), the way the registry holds it.
     std::optional<std::string> read(const std::string& name) const {
-        const std::wstring wide_name = to_wide(name);
+        const std::wstring wide_name = utf8_to_wide(name);
         constexpr DWORD kFlags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_RT_REG_DWORD |
                                  RRF_RT_REG_QWORD | RRF_NOEXPAND;
         std::vector<std::uint8_t> buffer(256);
@@ -80,7 +71,7 @@ public:
     // Text, multi-string or number as a list of strings; a value larger than the cap is not
     // read at all rather than cut somewhere inside a string.
     std::optional<std::vector<std::string>> read_strings(const std::string& name) const {
-        const std::wstring wide_name = to_wide(name);
+        const std::wstring wide_name = utf8_to_wide(name);
         constexpr DWORD kFlags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_RT_REG_MULTI_SZ |
                                  RRF_RT_REG_DWORD | RRF_RT_REG_QWORD | RRF_NOEXPAND;
         std::vector<std::uint8_t> buffer(kMaxRegistryStringsBytes + 2 * sizeof(wchar_t));

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "regfile/reg_file_error.h"
+#include "text/utf8_path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -56,12 +57,6 @@ std::string too_large(std::size_t max_bytes) {
 
 #ifdef _WIN32
 
-// Through std::filesystem::path, so that the UTF-8 name reaches the wide API instead of being
-// misread in the ANSI code page.
-std::filesystem::path native_path(const std::string& utf8_path) {
-    return std::filesystem::path(std::u8string(utf8_path.begin(), utf8_path.end()));
-}
-
 bool is_drive_letter(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
 }
@@ -98,7 +93,7 @@ bool names_a_device(const std::filesystem::path& path) {
 }
 
 OpenedFile open_regular_file(const std::string& utf8_path) {
-    const std::filesystem::path path = native_path(utf8_path);
+    const std::filesystem::path path = path_from_utf8(utf8_path);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (names_a_device(path) ||
         (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {

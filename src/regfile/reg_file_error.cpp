@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/escaped_text.h"
+#include "text/escaped_text.h"
 
 namespace hmr {
 

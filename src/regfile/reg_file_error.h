@@ -7,9 +7,6 @@
 
 namespace hmr {
 
-// The exit status of a front end when the file given with --registry cannot be used.
-inline constexpr int kRegFileErrorExitStatus = 3;
-
 // Why a .reg file cannot be used. what() is one line for a person: the file, the line where
 // that applies, and what is wrong, e.g. "pc42.reg: line 7: missing closing quote", with control
 // characters shown escaped (see escape_control_characters); file() and problem() stay raw.

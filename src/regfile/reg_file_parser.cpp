@@ -11,6 +11,7 @@
 #include "platform/registry_value.h"
 #include "regfile/reg_file_error.h"
 #include "regfile/reg_text_encoding.h"
+#include "text/unicode.h"
 
 namespace hmr {
 

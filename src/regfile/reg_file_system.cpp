@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/version_detector.h"
 #include "platform/registry_value.h"
+#include "platform/system_queries.h"
 #include "regfile/file_bytes.h"
 #include "regfile/reg_file_parser.h"
 

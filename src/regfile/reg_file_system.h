@@ -8,7 +8,7 @@
 //         ...
 //     } catch (const hmr::RegFileError& error) {
 //         // error.what(): one line naming the file, the line and what is wrong;
-//         // exit with hmr::kRegFileErrorExitStatus.
+//         // exit with status 3 (kExitBadRegistryFile of frontend/exit_status.h).
 //     }
 // Loading again re-reads the file, so "Detect again" sees a file that changed meanwhile.
 #pragma once

@@ -6,12 +6,11 @@
 #include <optional>
 
 #include "regfile/reg_file_error.h"
+#include "text/unicode.h"
 
 namespace hmr {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // 0x80-0x9F of Windows-1252; the five bytes it leaves undefined map to the C1 control of the
 // same value, as Windows' own conversion does. 0xA0-0xFF equal their Latin-1 code points.
@@ -26,52 +25,6 @@ char16_t windows1252(std::uint8_t byte) {
         return kWindows1252High[byte - 0x80];
     }
     return byte;
-}
-
-bool is_continuation(std::uint8_t byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// One code point of strict UTF-8 at `pos` (no overlong forms, no surrogates, nothing above
-// U+10FFFF); advances `pos` past it. Nothing, and `pos` unchanged, for a malformed sequence.
-std::optional<char32_t> next_utf8(std::span<const std::uint8_t> bytes, std::size_t& pos) {
-    const std::uint8_t lead = bytes[pos];
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-        min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-        min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-        min = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (bytes.size() - pos < length) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!is_continuation(bytes[pos + i])) {
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (bytes[pos + i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    pos += length;
-    return cp;
 }
 
 // The index of the first byte that does not begin a valid UTF-8 sequence; the size when all
@@ -91,13 +44,6 @@ bool is_valid_utf8(std::span<const std::uint8_t> bytes) {
 
 std::span<const std::uint8_t> as_bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-bool is_high_surrogate(char32_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool is_low_surrogate(char32_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
 }
 
 constexpr const char* kBigEndian =
@@ -155,7 +101,7 @@ RegText checked_utf16le(std::span<const std::uint8_t> body) {
         }
         if (is_high_surrogate(u) && i + 1 < units && is_low_surrogate(text.unit(i + 1))) {
             ++i;
-        } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
+        } else if (is_surrogate(u)) {
             throw RegFileError({}, line_at(text, i), "invalid UTF-16: unpaired surrogate");
         }
     }
@@ -248,7 +194,7 @@ char32_t RegText::next_code_point(std::size_t& index) const {
         case RegTextEncoding::kUtf16Le: {
             const char32_t u = unit(index++);
             if (is_high_surrogate(u) && index < size() && is_low_surrogate(unit(index))) {
-                return 0x10000 + ((u - 0xD800) << 10) + (unit(index++) - 0xDC00);
+                return combine_surrogates(u, unit(index++));
             }
             return u;
         }
@@ -257,7 +203,7 @@ char32_t RegText::next_code_point(std::size_t& index) const {
                 return *cp;
             }
             ++index;
-            return kReplacement;
+            return kReplacementCharacter;
         case RegTextEncoding::kWindows1252:
             break;
     }
@@ -304,9 +250,8 @@ void append_utf16le(std::vector<std::uint8_t>& out, char32_t code_point) {
     if (code_point < 0x10000) {
         unit(code_point);
     } else {
-        code_point -= 0x10000;
-        unit(0xD800 + (code_point >> 10));
-        unit(0xDC00 + (code_point & 0x3FF));
+        unit(high_surrogate_of(code_point));
+        unit(low_surrogate_of(code_point));
     }
 }
 
@@ -318,7 +263,7 @@ std::vector<std::uint8_t> utf8_to_utf16le(std::string_view utf8) {
         if (const auto cp = next_utf8(bytes, pos)) {
             append_utf16le(out, *cp);
         } else {
-            append_utf16le(out, kReplacement);
+            append_utf16le(out, kReplacementCharacter);
             ++pos;
         }
     }

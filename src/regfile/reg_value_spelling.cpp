@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/registry_value.h"
+#include "text/unicode.h"
 
 namespace hmr {
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "regfile_test_support.h"
-#include "support/fake_system_queries.h"
+#include "cli_run.h"
+#include "regfile/regfile_test_support.h"
+#include "support/example_verdicts.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -22,40 +23,18 @@ using testing::kVersion5;
 using testing::TempDir;
 using testing::utf16le_file;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// The live system is a Windows 10 Pro 22H2 machine: no example is, so a result that came from
-// it instead of the file shows.
-CliRun run(const std::vector<std::string>& args) {
-    static const auto live = hmr::testing::windows10_pro_22h2();
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = run_cli(args, out, err, live);
-    return {status, out.str(), err.str()};
-}
+using testing::CliRun;
+using testing::run;
 
 std::string example(const char* name) {
     return (std::filesystem::path(HMR_EXAMPLES_DIR) / name).string();
 }
 
-struct ExampleCase {
-    const char* file;
-    const char* headline;
-    const char* product_name;
-    const char* os_build;
-    const char* display_version;
-    const char* architecture;
-};
-
-class CliExamples : public ::testing::TestWithParam<ExampleCase> {};
+class CliExamples : public ::testing::TestWithParam<testing::ExampleVerdict> {};
 
 TEST_P(CliExamples, GiveTheirVerdict) {
-    const ExampleCase& c = GetParam();
-    const CliRun r = run({"--json", "--registry", example(c.file)});
+    const testing::ExampleVerdict& c = GetParam();
+    const CliRun r = run({"--json", "--registry", example(testing::example_file(c).c_str())});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto json = nlohmann::json::parse(r.out);
@@ -67,27 +46,8 @@ TEST_P(CliExamples, GiveTheirVerdict) {
     EXPECT_EQ(json["installation"]["architecture"], c.architecture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, CliExamples,
-    ::testing::Values(ExampleCase{"windows10-pro-22h2.reg", "Upgrade available", "Windows 10 Pro",
-                                  "19045.4291", "22H2", "AMD64"},
-                      ExampleCase{"windows11-pro-24h2.reg", "You're up to date", "Windows 11 Pro",
-                                  "26100.2605", "24H2", ""},
-                      ExampleCase{"windows10-enterprise-ltsc-2019.reg", "LTSC-to-LTSC upgrade path",
-                                  "Windows 10 Enterprise LTSC", "17763.5830", "1809", "AMD64"},
-                      ExampleCase{"windows10-iot-enterprise-ltsc-2021.reg",
-                                  "IoT migration path required", "Windows 10 IoT Enterprise LTSC",
-                                  "19044.5131", "21H2", "ARM64"},
-                      ExampleCase{"windows10-education-n-22h2.reg", "Edition needs review",
-                                  "Windows 10 Education N", "19045.3803", "22H2", ""},
-                      ExampleCase{"windows11-home-23h2.reg", "Upgrade available", "Windows 11 Home",
-                                  "22631.3880", "23H2", ""}),
-    [](const auto& info) {
-        std::string name = info.param.file;
-        name = name.substr(0, name.find('.'));
-        std::erase(name, '-');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Examples, CliExamples, ::testing::ValuesIn(testing::kExampleVerdicts),
+                         [](const auto& info) { return testing::example_test_name(info.param); });
 
 TEST(CliRegistry, TextReportOfAnAnsiExport) {
     const CliRun r = run({"--registry=" + example("windows10-enterprise-ltsc-2019.reg")});

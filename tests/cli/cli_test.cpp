@@ -7,26 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/registry_option.h"
+#include "cli_run.h"
 #include "core/build_facts.h"
+#include "frontend/registry_option.h"
 #include "support/fake_system_queries.h"
 
 namespace hmr {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun run(const std::vector<std::string>& args,
-           const SystemQueries& system = testing::windows10_pro_22h2()) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = run_cli(args, out, err, system);
-    return {status, out.str(), err.str()};
-}
+using testing::CliRun;
+using testing::run;
 
 TEST(Cli, JsonHoldsTheRecordAndTheVerdict) {
     const CliRun r = run({"--json"});

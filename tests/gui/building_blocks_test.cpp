@@ -6,21 +6,17 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "app_icon.h"
-#include "app_logo.h"
-#include "contact_link.h"
-#include "key_value_row.h"
-#include "main_window.h"
-#include "palette.h"
+#include "gui/app_icon.h"
+#include "gui/app_logo.h"
+#include "gui/contact_link.h"
+#include "gui/key_value_row.h"
+#include "gui/main_window.h"
+#include "gui/palette.h"
 #include "support/fake_system_queries.h"
 
 #include "qt_printers.h"
 namespace hmr {
 namespace {
-
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Pixel (x, y) of `size` logical pixels drawn at `ratio`, read at the matching device pixel.
 QColor pixel_at(const QImage& image, qreal ratio, int x, int y) {

@@ -1,5 +1,5 @@
 // The message box of the window program's errors.
-#include "error_box.h"
+#include "gui/error_box.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,6 @@
 #include "qt_printers.h"
 namespace hmr {
 namespace {
-
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 TEST(ErrorBox, ShowsTheMessageAsTypedUnderTheApplicationsName) {
     // A file name that reads as markup must not render as markup.

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "stylesheet.h"
+#include "gui/stylesheet.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {

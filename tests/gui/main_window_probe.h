@@ -14,10 +14,10 @@
 #include <span>
 #include <string_view>
 
-#include "card.h"
 #include "core/presentation.h"
-#include "key_value_row.h"
-#include "main_window.h"
+#include "gui/card.h"
+#include "gui/key_value_row.h"
+#include "gui/main_window.h"
 
 namespace hmr {
 

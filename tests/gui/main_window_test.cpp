@@ -14,10 +14,10 @@
 #include <string>
 #include <tuple>
 
-#include "key_value_row.h"
-#include "main_window.h"
+#include "gui/key_value_row.h"
+#include "gui/main_window.h"
+#include "gui/stylesheet.h"
 #include "main_window_probe.h"
-#include "stylesheet.h"
 #include "support/fake_system_queries.h"
 
 #include "qt_printers.h"
@@ -26,10 +26,6 @@ namespace {
 
 using testing::FakeSystemQueries;
 using Setup = std::function<void(FakeSystemQueries&)>;
-
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -1,9 +1,15 @@
-// Lets GoogleTest print Qt strings as text in failure messages.
+// What every window test needs for Qt text: q() for expected texts written as UTF-8 literals,
+// and printers that let GoogleTest show Qt strings as text in failure messages.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <ostream>
+
+// The project builds with QT_NO_CAST_FROM_ASCII: expected texts go through here.
+inline QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';

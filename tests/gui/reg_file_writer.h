@@ -1,34 +1,21 @@
-// .reg files written by the GUI tests: REGEDIT4 text holding only the CurrentVersion values that
-// detection reads, so that each test states the machine it is about.
+// .reg files written by the GUI tests: the shared .reg text (support/reg_text.h) as Qt bytes,
+// and writing them to a file.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include "support/reg_text.h"
+
 namespace hmr {
 
-struct RegMachine {
-    const char* product_name;
-    const char* edition_id;
-    const char* display_version;
-    const char* build;
-    const char* ubr_hex;  // dword digits
-};
+using testing::kWindows10Pro22H2;
+using testing::kWindows11Pro24H2;
+using testing::RegMachine;
 
-inline constexpr RegMachine kWindows10Pro22H2{"Windows 10 Pro", "Professional", "22H2", "19045",
-                                              "000010dd"};
-inline constexpr RegMachine kWindows11Pro24H2{"Windows 10 Pro", "Professional", "24H2", "26100",
-                                              "00000a3d"};
-
-inline QByteArray reg_text(const RegMachine& m) {
-    return QByteArray(
-               "REGEDIT4\r\n\r\n"
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\n") +
-           "\"ProductName\"=\"" + m.product_name + "\"\r\n" + "\"EditionID\"=\"" + m.edition_id +
-           "\"\r\n" + "\"DisplayVersion\"=\"" + m.display_version + "\"\r\n" +
-           "\"CurrentBuildNumber\"=\"" + m.build + "\"\r\n" + "\"UBR\"=dword:" + m.ubr_hex +
-           "\r\n" + "\"CurrentVersion\"=\"6.3\"\r\n";
+inline QByteArray reg_file_bytes(const RegMachine& m) {
+    return QByteArray::fromStdString(testing::reg_text(m));
 }
 
 // Replaces the file's content; false when it cannot be written.

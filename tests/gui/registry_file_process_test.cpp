@@ -9,17 +9,13 @@
 #include <ostream>
 #include <string>
 
+#include "gui/selftest.h"
 #include "program_runner.h"
 #include "reg_file_writer.h"
-#include "selftest.h"
 
 #include "qt_printers.h"
 namespace hmr {
 namespace {
-
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 class RegistryFileProgram : public ::testing::Test {
 protected:
@@ -72,37 +68,34 @@ TEST_P(RefusedCommandLine, EndsWithItsStatusAndOneLineAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCommandLine,
-    ::testing::Values(RefusedCase{"MissingFile",
-                                  {q("--registry"), q("missing.reg")},
-                                  3,
-                                  "missing.reg: cannot open the file: the file does not exist"},
-                      RefusedCase{"EmptyFileInline",
-                                  {q("--registry=@/empty.reg")},
-                                  3,
-                                  "@/empty.reg: the file is empty"},
-                      // Its standard input is a pipe that stays open: reading it would never end.
-                      RefusedCase{"PipeAsTheFile",
-                                  {q("--registry"), q("/dev/stdin")},
-                                  3,
-                                  "/dev/stdin: cannot open the file: not a regular file"},
-                      RefusedCase{"FolderAsTheFile",
-                                  {q("--registry=@")},
-                                  3,
-                                  "@: cannot open the file: not a regular file"},
-                      RefusedCase{"NoFile", {q("--registry")}, 2, "'--registry' needs a file"},
-                      RefusedCase{"EmptyFileName",
-                                  {q("--registry="), q("--registry")},
-                                  2,
-                                  "'--registry' needs a file"},
-                      RefusedCase{"Twice",
-                                  {q("--registry"), q("a.reg"), q("--registry=b.reg")},
-                                  2,
-                                  "'--registry' given twice"}),
+    ::testing::Values(
+        RefusedCase{"MissingFile",
+                    {q("--registry"), q("missing.reg")},
+                    3,
+                    "missing.reg: cannot open the file: the file does not exist"},
+        RefusedCase{
+            "EmptyFileInline", {q("--registry=@/empty.reg")}, 3, "@/empty.reg: the file is empty"},
+        // Its standard input is a pipe that stays open: reading it would never end.
+        RefusedCase{"PipeAsTheFile",
+                    {q("--registry"), q("/dev/stdin")},
+                    3,
+                    "/dev/stdin: cannot open the file: not a regular file"},
+        RefusedCase{"FolderAsTheFile",
+                    {q("--registry=@")},
+                    3,
+                    "@: cannot open the file: not a regular file"},
+        RefusedCase{"NoFile", {q("--registry")}, 2, "'--registry' needs a file"},
+        RefusedCase{
+            "EmptyFileName", {q("--registry="), q("--registry")}, 2, "'--registry' needs a file"},
+        RefusedCase{"Twice",
+                    {q("--registry"), q("a.reg"), q("--registry=b.reg")},
+                    2,
+                    "'--registry' given twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryFileProgram, AUsableFileOpensTheWindowBesideArgumentsForQt) {
     const QString file = temp.filePath(q("pc42.reg"));
-    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    ASSERT_TRUE(write_file(file, reg_file_bytes(kWindows10Pro22H2)));
     QProcess process;
     process.setProcessEnvironment(offscreen());
     process.start(program, {q("-style"), q("fusion"), q("--registry"), file, q("--frobnicate")});

@@ -18,20 +18,17 @@
 #include <sys/stat.h>  // mkfifo
 
 #include "core/build_facts.h"
-#include "detection_source.h"
-#include "main_window.h"
+#include "gui/detection_source.h"
+#include "gui/main_window.h"
 #include "main_window_probe.h"
 #include "reg_file_writer.h"
 #include "regfile/reg_file_error.h"
+#include "support/example_verdicts.h"
 #include "support/fake_system_queries.h"
 
 #include "qt_printers.h"
 namespace hmr {
 namespace {
-
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString example(const char* name) {
     return QDir(q(HMR_EXAMPLES_DIR)).filePath(q(name));
@@ -61,36 +58,26 @@ protected:
     QStringList reported;
 };
 
-struct ExampleCase {
-    const char* file;
-    const char* headline;
-    const char* operating_system;
-    const char* os_build;
-};
-
-void PrintTo(const ExampleCase& c, std::ostream* out) {
-    *out << c.file;
-}
-
 class RegistryFileExamples : public RegistryFileWindow,
-                             public ::testing::WithParamInterface<ExampleCase> {};
+                             public ::testing::WithParamInterface<testing::ExampleVerdict> {};
 
 TEST_P(RegistryFileExamples, ShowTheFilesVerdictAndNameTheFile) {
-    const ExampleCase& c = GetParam();
-    const QString file = example(c.file);
+    const testing::ExampleVerdict& c = GetParam();
+    const QString file_name = QString::fromStdString(testing::example_file(c));
+    const QString file = QDir(q(HMR_EXAMPLES_DIR)).filePath(file_name);
     const auto window = open(file);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const MainWindowProbe probe(*window);
 
     EXPECT_EQ(window->status_text(), q(c.headline));
-    EXPECT_EQ(probe.row("Operating system"), q(c.operating_system));
+    EXPECT_EQ(probe.row("Operating system"), q(c.product_name));
     EXPECT_EQ(probe.row("OS build"), q(c.os_build));
-    EXPECT_EQ(window->windowTitle(), kPlainTitle + q(" \u2014 ") + q(c.file));
+    EXPECT_EQ(window->windowTitle(), kPlainTitle + q(" \u2014 ") + file_name);
 
     const QLabel* line = probe.source_line();
     ASSERT_NE(line, nullptr);
-    const QString text = q("From the registry file ") + q(c.file);
+    const QString text = q("From the registry file ") + file_name;
     EXPECT_EQ(line->text(), text);
     EXPECT_EQ(line->objectName(), q("altsTitle"));
     EXPECT_EQ(line->textFormat(), Qt::PlainText);
@@ -115,17 +102,9 @@ TEST_P(RegistryFileExamples, ShowTheFilesVerdictAndNameTheFile) {
     EXPECT_TRUE(reported.isEmpty()) << reported.join(q("\n")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, RegistryFileExamples,
-    ::testing::Values(
-        ExampleCase{"windows10-pro-22h2.reg", "Upgrade available", "Windows 10 Pro", "19045.4291"},
-        ExampleCase{"windows11-pro-24h2.reg", "You're up to date", "Windows 11 Pro", "26100.2605"},
-        ExampleCase{"windows10-iot-enterprise-ltsc-2021.reg", "IoT migration path required",
-                    "Windows 10 IoT Enterprise LTSC", "19044.5131"}),
-    [](const auto& info) {
-        QString name = q(info.param.file).section(QLatin1Char('.'), 0, 0);
-        return name.remove(QLatin1Char('-')).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Examples, RegistryFileExamples,
+                         ::testing::ValuesIn(testing::kExampleVerdicts),
+                         [](const auto& info) { return testing::example_test_name(info.param); });
 
 TEST_F(RegistryFileWindow, AFileNameOutsideAsciiReachesTitleAndLineIntact) {
     const QString file = temp.filePath(q("pc-\u00C4rger \u2014 42.reg"));
@@ -150,13 +129,13 @@ TEST_F(RegistryFileWindow, ThisPcKeepsThePlainTitleAndNoFileLine) {
 
 TEST_F(RegistryFileWindow, DetectAgainReadsTheFileAgain) {
     const QString file = path("pc42.reg");
-    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    ASSERT_TRUE(write_file(file, reg_file_bytes(kWindows10Pro22H2)));
     const auto window = open(file);
     const MainWindowProbe probe(*window);
     ASSERT_EQ(window->status_text(), q("Upgrade available"));
     ASSERT_EQ(probe.row("OS build"), q("19045.4317"));
 
-    ASSERT_TRUE(write_file(file, reg_text(kWindows11Pro24H2)));
+    ASSERT_TRUE(write_file(file, reg_file_bytes(kWindows11Pro24H2)));
     probe.detect_button()->click();
     process_deferred_deletes();
     EXPECT_EQ(window->status_text(), q("You're up to date"));
@@ -181,7 +160,7 @@ class FileGoneBad : public RegistryFileWindow, public ::testing::WithParamInterf
 
 TEST_P(FileGoneBad, IsReportedAndTheWindowKeepsTheLastReading) {
     const QString file = path("pc42.reg");
-    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    ASSERT_TRUE(write_file(file, reg_file_bytes(kWindows10Pro22H2)));
     const auto window = open(file);
     const MainWindowProbe probe(*window);
     const QString shown = window->summary_text();
@@ -200,7 +179,7 @@ TEST_P(FileGoneBad, IsReportedAndTheWindowKeepsTheLastReading) {
     // Mended, the file shows again on the next refresh.
     QFile::remove(file);
     QDir().rmdir(file);
-    ASSERT_TRUE(write_file(file, reg_text(kWindows11Pro24H2)));
+    ASSERT_TRUE(write_file(file, reg_file_bytes(kWindows11Pro24H2)));
     probe.detect_button()->click();
     EXPECT_EQ(window->status_text(), q("You're up to date"));
     EXPECT_EQ(reported.size(), 1);
@@ -215,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "the file is empty"},
         DamageCase{"MalformedLine",
                    [](const QString& f) {
-                       return write_file(f, reg_text(kWindows10Pro22H2) + "UBR=1\r\n");
+                       return write_file(f, reg_file_bytes(kWindows10Pro22H2) + "UBR=1\r\n");
                    },
                    "line 10: "},
         DamageCase{"KeyRemoved",
@@ -225,8 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "the file does not hold the key"},
         DamageCase{"ReplacedByAFolder",
-                   [](const QString& f) { return QFile::remove(f) && QDir().mkdir(f); },
-                   "cannot "},
+                   [](const QString& f) { return QFile::remove(f) && QDir().mkdir(f); }, "cannot "},
         // A pipe without a writer: reading it would freeze the window.
         DamageCase{"ReplacedByAPipe",
                    [](const QString& f) {
@@ -263,7 +241,7 @@ TEST_F(RegistryFileWindow, WithoutAReporterTheErrorGoesToStandardErrorWhereNoBox
     closer.start(0);
 
     const QString file = path("pc42.reg");
-    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    ASSERT_TRUE(write_file(file, reg_file_bytes(kWindows10Pro22H2)));
     MainWindow window(registry_file_source(file.toStdString()));
     ASSERT_TRUE(QFile::remove(file));
     ::testing::internal::CaptureStderr();
@@ -316,7 +294,7 @@ protected:
 TEST_P(LongValue, ShowsItsHeadAndEverythingStaysBounded) {
     const LongValueCase& c = GetParam();
     const QString file = path("long.reg");
-    ASSERT_TRUE(write_file(file, reg_text(c.machine)));
+    ASSERT_TRUE(write_file(file, reg_file_bytes(c.machine)));
     const auto window = open(file);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -368,7 +346,7 @@ TEST_F(RegistryFileWindow, AVeryLongPathIsCutInTheTooltipAndTheNameShowsWhole) {
     }
     const QString name = QString(240, QLatin1Char('n')) + q(".reg");
     const QString file = folder + QLatin1Char('/') + name;
-    ASSERT_TRUE(write_file(file, reg_text(kWindows10Pro22H2)));
+    ASSERT_TRUE(write_file(file, reg_file_bytes(kWindows10Pro22H2)));
     const auto window = open(file);
     const QLabel* line = MainWindowProbe(*window).source_line();
     EXPECT_EQ(window->windowTitle(), kPlainTitle + q(" \u2014 ") + name);

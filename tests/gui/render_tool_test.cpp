@@ -16,10 +16,6 @@
 namespace hmr {
 namespace {
 
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 struct RenderCase {
     const char* status;
     QColor color;

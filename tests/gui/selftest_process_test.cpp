@@ -15,16 +15,12 @@
 #include <sys/mount.h>
 #endif
 
+#include "gui/selftest.h"
 #include "program_runner.h"
-#include "selftest.h"
 
 #include "qt_printers.h"
 namespace hmr {
 namespace {
-
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 class SelfTestProgram : public ::testing::Test {
 protected:

@@ -1,5 +1,5 @@
 // The self-test run in this process, against fake installations.
-#include "selftest.h"
+#include "gui/selftest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,10 +21,6 @@
 #include "qt_printers.h"
 namespace hmr {
 namespace {
-
-QString q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Restores an environment variable when the test ends.
 class SavedVariable {

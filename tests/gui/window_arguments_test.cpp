@@ -1,6 +1,6 @@
 // The window program's reading of --registry from the process's arguments, and the check of its
 // file before the application object exists.
-#include "window_arguments.h"
+#include "gui/window_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST_P(WindowStart, RefusesWhatCannotBeUsedBeforeAnyWindow) {
     EXPECT_TRUE(refusal->message.ends_with(c.message_end)) << refusal->message;
 }
 
-const std::string kUsableReg = reg_text(kWindows10Pro22H2).toStdString();
+const std::string kUsableReg = reg_file_bytes(kWindows10Pro22H2).toStdString();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowStart,

@@ -1,4 +1,4 @@
-#include "platform/hardware_queries.h"
+#include "platform/native_queries.h"
 
 #include <gtest/gtest.h>
 

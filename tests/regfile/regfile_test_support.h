@@ -1,5 +1,5 @@
-// Building .reg files for tests: bytes from text in the encodings exports use, and a private
-// temporary folder for files on disk.
+// Building .reg files for tests: the shared .reg text (support/reg_text.h), bytes in the
+// encodings exports use, and a private temporary folder for files on disk.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,33 +13,15 @@
 #include <vector>
 
 #include "regfile/reg_text_encoding.h"
+#include "support/reg_text.h"
 
 namespace hmr::testing {
-
-inline constexpr std::string_view kVersion5 = "Windows Registry Editor Version 5.00\r\n\r\n";
-inline constexpr std::string_view kCurrentVersionLine =
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\n";
-
-inline std::vector<std::uint8_t> bytes_of(std::string_view text) {
-    return {text.begin(), text.end()};
-}
 
 // The text as `reg export` stores it: UTF-16LE after a byte-order mark.
 inline std::vector<std::uint8_t> utf16le_file(std::string_view utf8) {
     std::vector<std::uint8_t> bytes{0xFF, 0xFE};
     const auto body = utf8_to_utf16le(utf8);
     bytes.insert(bytes.end(), body.begin(), body.end());
-    return bytes;
-}
-
-// The registry's form of a string value: UTF-16LE with its terminating NUL.
-inline std::vector<std::uint8_t> reg_sz(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    for (const char16_t unit : text) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    bytes.insert(bytes.end(), {0, 0});
     return bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/hardware_readiness.h"
+#include "platform/native_queries.h"
 #include "regfile/reg_file_system.h"
 #include "report/record_json.h"
 
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
         if (argc == 3 && std::string(argv[1]) == "--registry") {
             readiness = hmr::assess_exported_hardware(hmr::load_reg_file(argv[2]));
         } else if (argc == 1) {
-            readiness = hmr::assess_hardware();
+            readiness =
+                hmr::assess_hardware(hmr::native_system_queries(), hmr::native_hardware_queries());
         } else {
             std::fprintf(stderr, "usage: hardware_probe [--registry FILE]\n");
             return 2;

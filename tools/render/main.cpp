@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
-#include "app_icon.h"
 #include "core/app_identity.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
-#include "main_window.h"
+#include "gui/app_icon.h"
+#include "gui/main_window.h"
+#include "gui/stylesheet.h"
 #include "sample_machines.h"
-#include "stylesheet.h"
 
 namespace {
 

@@ -4,44 +4,45 @@
 #include <map>
 #include <string>
 
-#include "core/map_system_queries.h"
+#include "support/fake_system_queries.h"
 
 namespace hmr {
 
 namespace {
 
-using SampleMachine = MapSystemQueries;
+using testing::FakeSystemQueries;
 
 struct Sample {
     UpgradeStatus status;
-    SampleMachine machine;
+    FakeSystemQueries machine;
 };
 
 const std::array<Sample, 4>& samples() {
     static const std::array<Sample, 4> all{{
-        {UpgradeStatus::eligible, SampleMachine({{"ProductName", "Windows 10 Pro"},
-                                                 {"EditionID", "Professional"},
-                                                 {"DisplayVersion", "22H2"},
-                                                 {"CurrentBuildNumber", "19045"},
-                                                 {"UBR", "5487"},
-                                                 {"CurrentVersion", "6.3"}})},
-        {UpgradeStatus::up_to_date, SampleMachine({{"ProductName", "Windows 10 Pro"},
-                                                   {"EditionID", "Professional"},
-                                                   {"DisplayVersion", "24H2"},
-                                                   {"CurrentBuildNumber", "26100"},
-                                                   {"UBR", "4061"},
-                                                   {"CurrentVersion", "6.3"}})},
-        {UpgradeStatus::special_path, SampleMachine({{"ProductName", "Windows 10 IoT Enterprise"},
-                                                     {"EditionID", "IoTEnterprise"},
-                                                     {"DisplayVersion", "21H2"},
-                                                     {"CurrentBuildNumber", "19044"},
-                                                     {"UBR", "5131"},
+        {UpgradeStatus::eligible, FakeSystemQueries({{"ProductName", "Windows 10 Pro"},
+                                                     {"EditionID", "Professional"},
+                                                     {"DisplayVersion", "22H2"},
+                                                     {"CurrentBuildNumber", "19045"},
+                                                     {"UBR", "5487"},
                                                      {"CurrentVersion", "6.3"}})},
-        {UpgradeStatus::not_supported, SampleMachine({{"ProductName", "Windows 8.1 Pro"},
-                                                      {"EditionID", "Professional"},
-                                                      {"CurrentBuildNumber", "9600"},
-                                                      {"UBR", "20778"},
-                                                      {"CurrentVersion", "6.3"}})},
+        {UpgradeStatus::up_to_date, FakeSystemQueries({{"ProductName", "Windows 10 Pro"},
+                                                       {"EditionID", "Professional"},
+                                                       {"DisplayVersion", "24H2"},
+                                                       {"CurrentBuildNumber", "26100"},
+                                                       {"UBR", "4061"},
+                                                       {"CurrentVersion", "6.3"}})},
+        {UpgradeStatus::special_path,
+         FakeSystemQueries({{"ProductName", "Windows 10 IoT Enterprise"},
+                            {"EditionID", "IoTEnterprise"},
+                            {"DisplayVersion", "21H2"},
+                            {"CurrentBuildNumber", "19044"},
+                            {"UBR", "5131"},
+                            {"CurrentVersion", "6.3"}})},
+        {UpgradeStatus::not_supported, FakeSystemQueries({{"ProductName", "Windows 8.1 Pro"},
+                                                          {"EditionID", "Professional"},
+                                                          {"CurrentBuildNumber", "9600"},
+                                                          {"UBR", "20778"},
+                                                          {"CurrentVersion", "6.3"}})},
     }};
     return all;
 }

@@ -1,0 +1,16 @@
+// The machine this process runs on: the Win32 registry and hardware calls on Windows; elsewhere
+// a machine that is not Windows. Only the programs' entry points ask for these and hand them
+// down, so that everything below them runs the same against a file or a made-up machine.
+#pragma once
+
+#include "platform/hardware_queries.h"
+#include "platform/system_queries.h"
+
+namespace hmr {
+
+const SystemQueries& native_system_queries();
+
+// Off Windows, hardware that is not available.
+const HardwareQueries& native_hardware_queries();
+
+}  // namespace hmr
