@@ -26,29 +26,31 @@ run_once() {
     echo "$(((end - start) / 1000)) $(cat "$work/rss")" >>"$work/$name"
 }
 
-echo "== Start-up: harrowmere --selftest against a bare Qt Widgets program (offscreen), $runs runs each"
+echo "== Start-up: harrowmere --selftest against three floors (offscreen), $runs runs each"
 export QT_QPA_PLATFORM=offscreen TEMP=$work
 for _ in $(seq "$runs"); do
     # Interleaved, so that drift in the machine's load hits all alike.
     run_once bare "$out/bench/bare_qt_app"
     run_once label "$out/bench/bare_qt_label"
+    run_once typography "$out/bench/typography_floor"
     run_once app "$out/src/gui/harrowmere" --selftest
 done
-# compare NAME FLOOR: medians of wall time and peak RSS, and their ratios.
+# compare NAME FLOOR WALL_TARGET RSS_TARGET: medians of wall time and peak RSS, and their ratios.
 compare() {
     local a_ms b_ms a_kib b_kib
     a_ms=$(awk '{ print $1 / 1000 }' "$work/app" | median)
     b_ms=$(awk '{ print $1 / 1000 }' "$work/$1" | median)
     a_kib=$(awk '{ print $2 }' "$work/app" | median)
     b_kib=$(awk '{ print $2 }' "$work/$1" | median)
-    awk -v n="$2" -v a="$a_ms" -v b="$b_ms" -v ar="$a_kib" -v br="$b_kib" 'BEGIN {
+    awk -v n="$2" -v a="$a_ms" -v b="$b_ms" -v ar="$a_kib" -v br="$b_kib" -v tw="$3" -v tr="$4" 'BEGIN {
         printf "  against %s:\n", n
-        printf "    wall:     harrowmere %.1f ms, floor %.1f ms, ratio %.2f (target <= 1.30)\n", a, b, a / b
-        printf "    peak RSS: harrowmere %d KiB, floor %d KiB, ratio %.2f (target <= 1.20)\n", ar, br, ar / br
+        printf "    wall:     harrowmere %.1f ms, floor %.1f ms, ratio %.2f (target <= %s)\n", a, b, a / b, tw
+        printf "    peak RSS: harrowmere %d KiB, floor %d KiB, ratio %.2f (target <= %s)\n", ar, br, ar / br, tr
     }'
 }
-compare bare "a QApplication and one QWidget"
-compare label "the same with one label laid out (loads the fonts)"
+compare bare "a QApplication and one QWidget" 1.30 1.20
+compare label "the same with one label laid out (loads the fonts)" 1.30 1.20
+compare typography "one label per font of the style sheet, nine, laid out" 1.20 1.10
 
 echo "== detect() + get_upgrade_result() per call (target <= 20 us)"
 "$out/bench/detect_benchmark" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
@@ -114,7 +116,7 @@ windows_cli=build/windows/src/harrowmere-cli.exe
 if [[ -x $windows_cli ]]; then
     echo "== detect() + get_upgrade_result() per call under Wine, Wine's real registry (target <= 20 us)"
     cmake --preset windows-core -DHARROWMERE_BUILD_BENCHMARKS=ON >/dev/null
-    cmake --build --preset windows-core -j2 --target detect_loop version_probe >/dev/null
+    cmake --build --preset windows-core -j2 --target detect_loop version_probe hardware_probe >/dev/null
     prefix="$work/wineprefix"
     here=$PWD/tests/wine
     # shellcheck source=tests/wine/installation.sh
@@ -129,11 +131,16 @@ if [[ -x $windows_cli ]]; then
     for _ in $(seq 10); do
         run_once wine_floor tests/wine/wine-run.sh "$prefix" build/windows-core/tests/wine/version_probe.exe
         run_once wine_cli tests/wine/wine-run.sh "$prefix" "$windows_cli" --json
+        run_once wine_hardware tests/wine/wine-run.sh "$prefix" build/windows-core/tests/wine/hardware_probe.exe
     done
     tests/wine/wine-run.sh "$prefix" --stop-server
     awk -v c="$(awk '{ print $1 / 1000 }' "$work/wine_cli" | median)" \
         -v f="$(awk '{ print $1 / 1000 }' "$work/wine_floor" | median)" \
         'BEGIN { printf "  whole run %.1f ms; a trivial .exe under the same Wine %.1f ms; difference %.1f ms\n", c, f, c - f }'
+    echo "== Reading this PC's hardware facts under Wine: hardware_probe.exe against a trivial .exe (target: adds <= 5 ms)"
+    awk -v h="$(awk '{ print $1 / 1000 }' "$work/wine_hardware" | median)" \
+        -v f="$(awk '{ print $1 / 1000 }' "$work/wine_floor" | median)" \
+        'BEGIN { printf "  hardware_probe.exe %.1f ms; trivial .exe %.1f ms; added %.1f ms\n", h, f, h - f }'
 else
     echo "== (no build/windows: run scripts/build-windows.sh for the Wine measurement)"
 fi

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/presentation.h"
+#include "frontend/option_value.h"
 #include "frontend/registry_option.h"
 #include "text/escaped_text.h"
 
@@ -44,17 +45,15 @@ std::string_view format_name(OutputFormat format) {
 // On success `format` holds the choice; otherwise `error` says why.
 bool take_format(const std::vector<std::string>& args, std::size_t& i, OutputFormat& format,
                  std::string& error) {
-    const std::string& arg = args[i];
-    const bool inline_value = arg.size() > kFormatName.size() && arg.starts_with(kFormatName) &&
-                              arg[kFormatName.size()] == '=';
-    if (arg != kFormatName && !inline_value) {
+    const OptionValue option = take_option_value(args, i, kFormatName);
+    if (!option.taken) {
         return false;
     }
-    if (!inline_value && i + 1 == args.size()) {
+    if (!option.value) {
         error = "'--format' needs a format: text, json, ndjson, csv or summary";
         return true;
     }
-    const std::string name = inline_value ? arg.substr(kFormatName.size() + 1) : args[++i];
+    const std::string& name = *option.value;
     for (const FormatName& known : kFormats) {
         if (name == known.name) {
             format = known.format;

@@ -5,6 +5,7 @@
 #include "core/presentation.h"
 #include "core/upgrade_logic.h"
 #include "frontend/exit_status.h"
+#include "frontend/option_value.h"
 #include "text/ascii.h"
 #include "text/escaped_text.h"
 
@@ -21,18 +22,15 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 bool FailOnOption::take(const std::vector<std::string>& args, std::size_t& i) {
-    const std::string& arg = args[i];
-    const bool inline_value =
-        arg.size() > kName.size() && arg.starts_with(kName) && arg[kName.size()] == '=';
-    if (arg != kName && !inline_value) {
+    const OptionValue option = take_option_value(args, i, kName);
+    if (!option.taken) {
         return false;
     }
-    if (!inline_value && i + 1 == args.size()) {
+    if (!option.value) {
         error_ = "'--fail-on' needs a status";
         return true;
     }
-    add_list(inline_value ? std::string_view(arg).substr(kName.size() + 1)
-                          : std::string_view(args[++i]));
+    add_list(*option.value);
     return true;
 }
 

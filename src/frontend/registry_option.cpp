@@ -2,28 +2,23 @@
 
 #include <utility>
 
+#include "frontend/option_value.h"
+
 namespace hmr {
 
 bool RegistryOption::take(const std::vector<std::string>& args, std::size_t& i) {
-    const std::string& arg = args[i];
-    const bool inline_value =
-        arg.size() > kName.size() && arg.starts_with(kName) && arg[kName.size()] == '=';
-    if (arg != kName && !inline_value) {
+    OptionValue option = take_option_value(args, i, kName);
+    if (!option.taken) {
         return false;
     }
     if (file_) {
         error_ = "'--registry' given twice";
-    } else if (!inline_value && i + 1 == args.size()) {
-        error_ = "'--registry' needs a file";
-    } else {
+    } else if (!option.value || option.value->empty()) {
         // "--registry=" and "--registry ''" name no file: the same mistake as a missing one,
         // not a file that cannot be opened.
-        std::string file = inline_value ? arg.substr(kName.size() + 1) : args[++i];
-        if (file.empty()) {
-            error_ = "'--registry' needs a file";
-        } else {
-            file_ = std::move(file);
-        }
+        error_ = "'--registry' needs a file";
+    } else {
+        file_ = std::move(*option.value);
     }
     return true;
 }

@@ -7,6 +7,8 @@ namespace hmr {
 AppLogo::AppLogo(int size, QWidget* parent) : QLabel(parent), logical_size(size) {
     setFixedSize(size, size);
     setScaledContents(true);
+    // It shows a picture, never text.
+    setTextFormat(Qt::PlainText);
     // Drawn when first painted: a window that is never shown (the self-test) never loads the
     // monogram's font nor rasterises it.
 }

@@ -1,25 +1,36 @@
-// Where the window's installation comes from: the PC this runs on, or an exported .reg file
-// that is read afresh on every detection.
+// Where the window's installation and hardware readiness come from: the PC this runs on, or an
+// exported .reg file that is read afresh on every detection.
 #pragma once
 
 #include <QString>
 #include <functional>
 #include <string>
 
+#include "core/hardware_readiness.h"
 #include "core/version_detector.h"
+#include "platform/hardware_queries.h"
 #include "platform/system_queries.h"
 
 namespace hmr {
 
+// One reading of the source.
+struct Detection {
+    InstallationInfo installation;
+    HardwareReadiness hardware;
+};
+
 struct DetectionSource {
-    // The installation as it is now. A file source throws RegFileError when the file cannot be
-    // used (any more).
-    std::function<InstallationInfo()> detect;
+    // The installation and its hardware readiness as they are now. A file source reads its file
+    // once per call and throws RegFileError when the file cannot be used (any more).
+    std::function<Detection()> detect;
     // The file the installation comes from, as given; empty for the PC this runs on.
     QString file;
 };
 
-// `system` is read on every detection and must outlive the source.
+// `system` and `hardware` are read on every detection and must outlive the source.
+DetectionSource live_source(const SystemQueries& system, const HardwareQueries& hardware);
+
+// The same with hardware that cannot be asked: the own checks are not made.
 DetectionSource live_source(const SystemQueries& system);
 
 // `utf8_path` as the command line gave it. Nothing is read until the first detection.

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
             return hmr::kExitBadRegistryFile;
         }
     } else {
-        window = std::make_unique<hmr::MainWindow>(hmr::native_system_queries());
+        window = std::make_unique<hmr::MainWindow>(hmr::native_system_queries(),
+                                                   hmr::native_hardware_queries());
     }
     window->show();
     return QApplication::exec();

@@ -77,6 +77,10 @@ void show_refresh_error(QWidget* window, const QString& message) {
 MainWindow::MainWindow(const SystemQueries& system, QWidget* parent)
     : MainWindow(live_source(system), {}, parent) {}
 
+MainWindow::MainWindow(const SystemQueries& system, const HardwareQueries& hardware,
+                       QWidget* parent)
+    : MainWindow(live_source(system, hardware), {}, parent) {}
+
 MainWindow::MainWindow(DetectionSource detection_source, RefreshErrorReporter reporter,
                        QWidget* parent)
     : QWidget(parent),
@@ -94,7 +98,7 @@ MainWindow::MainWindow(DetectionSource detection_source, RefreshErrorReporter re
     build_ui();
     connect(detect_btn, &QPushButton::clicked, this, &MainWindow::refresh);
     add_shortcuts();
-    show_installation(source.detect());
+    show_detection(source.detect());
 }
 
 void MainWindow::build_ui() {
@@ -113,6 +117,10 @@ void MainWindow::build_ui() {
     body_lay = new QVBoxLayout(body);
     body_lay->setContentsMargins(28, 24, 28, 24);
     body_lay->setSpacing(18);
+    // The scroll area takes the body while it is still empty: taking a filled one makes it
+    // measure every label at once, which a window that is never shown (the self-test) does not
+    // need, and a shown one does anyway when it is first laid out.
+    scroll->setWidget(body);
     current_card = build_current_card();
     assessment_card = build_assessment_card();
     edition_card = build_edition_card();
@@ -122,10 +130,11 @@ void MainWindow::build_ui() {
     body_lay->addWidget(current_card, 0, Qt::AlignTop);
     body_lay->addWidget(assessment_card, 0, Qt::AlignTop);
     body_lay->addWidget(edition_card, 0, Qt::AlignTop);
+    hardware_card = std::make_unique<HardwareCard>();
+    body_lay->addWidget(hardware_card->card(), 0, Qt::AlignTop);
     // Cards keep their natural heights at the top of the column.
     body_lay->addStretch(1);
 
-    scroll->setWidget(body);
     root_lay->addWidget(scroll, 1);
     root_lay->addWidget(build_footer());
 }

@@ -1,19 +1,21 @@
-// The program's one window: a header with the brand, a scrolling column of three cards (current
-// system, upgrade assessment, edition upgrade options) and a footer. refresh() fills it from a
-// detection source; F5 refreshes, Ctrl+Shift+C copies what the window shows as plain text.
-// When the source is a file, the title and a line under "Current System" name it.
+// The program's one window: a header with the brand, a scrolling column of four cards (current
+// system, upgrade assessment, edition upgrade options, hardware readiness) and a footer. refresh()
+// fills it from a detection source; F5 refreshes, Ctrl+Shift+C copies what the window shows as
+// plain text. When the source is a file, the title and a line under "Current System" name it.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "core/presentation.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
 #include "gui/detection_source.h"
+#include "gui/hardware_card.h"
 #include "platform/system_queries.h"
 
 class QFrame;
@@ -38,6 +40,11 @@ class MainWindow final : public QWidget {
 public:
     // `system` is read on every refresh and must outlive the window.
     explicit MainWindow(const SystemQueries& system, QWidget* parent = nullptr);
+
+    // The same with this PC's hardware, for the own readiness checks; read on every refresh
+    // and must outlive the window.
+    MainWindow(const SystemQueries& system, const HardwareQueries& hardware,
+               QWidget* parent = nullptr);
 
     // The first detection runs here and a RegFileError from it propagates: a file that cannot
     // be used gets no window. A later refresh that fails that way goes to `report_refresh_error`
@@ -71,6 +78,7 @@ private:
     void add_rows(QVBoxLayout* layout, std::span<const ShownRow> shown_rows);
     KeyValueRow* row(RowId id) const;
 
+    void show_detection(const Detection& detection);
     void show_installation(const InstallationInfo& info);
     void refresh_edition_card(const InstallationInfo& info, const UpgradeResult& result);
 
@@ -105,6 +113,7 @@ private:
     QWidget* edition_chips_box = nullptr;
     QHBoxLayout* edition_chips_lay = nullptr;
     QLabel* edition_note = nullptr;
+    std::unique_ptr<HardwareCard> hardware_card;
 };
 
 }  // namespace hmr

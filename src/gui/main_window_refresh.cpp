@@ -6,10 +6,10 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "gui/card.h"
 #include "core/presentation.h"
 #include "core/upgrade_logic.h"
 #include "core/version_detector.h"
-#include "gui/card.h"
 #include "gui/key_value_row.h"
 #include "gui/main_window.h"
 #include "gui/palette.h"
@@ -43,16 +43,21 @@ QString shown(const std::string& utf8) {
 }  // namespace
 
 void MainWindow::refresh() {
-    InstallationInfo info;
+    Detection detection;
     try {
-        info = source.detect();
+        detection = source.detect();
     } catch (const RegFileError& error) {
         // A file that went bad after it was first read: half-filled rows would look like a
         // reading, so the last good one stays.
         report_refresh_error(this, QString::fromUtf8(error.what()));
         return;
     }
-    show_installation(info);
+    show_detection(detection);
+}
+
+void MainWindow::show_detection(const Detection& detection) {
+    show_installation(detection.installation);
+    hardware_card->show_readiness(detection.hardware);
 }
 
 void MainWindow::show_installation(const InstallationInfo& info) {

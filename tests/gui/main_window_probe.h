@@ -16,6 +16,7 @@
 
 #include "core/presentation.h"
 #include "gui/card.h"
+#include "gui/hardware_card.h"
 #include "gui/key_value_row.h"
 #include "gui/main_window.h"
 
@@ -45,6 +46,7 @@ public:
     QLayout* chips_layout() const { return window.edition_chips_lay; }
     QWidget* header() const { return window.findChild<QWidget*>(QStringLiteral("header")); }
     QWidget* footer() const { return window.findChild<QWidget*>(QStringLiteral("footer")); }
+    const HardwareCard& hardware_card() const { return *window.hardware_card; }
 
     // The texts the notes box lists now, in order.
     QStringList notes() const { return texts(window.notes_lay, "noteText"); }

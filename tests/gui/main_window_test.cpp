@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, DetectAgainTwiceLeavesOneSetOfBulletsAndChips) {
     probe.detect_button()->click();
     process_deferred_deletes();
 
-    EXPECT_EQ(window->findChildren<QLabel*>(q("noteText")).size(), 2);
+    EXPECT_EQ(probe.notes_box()->findChildren<QLabel*>(q("noteText")).size(), 2);
     EXPECT_EQ(window->findChildren<QLabel*>(q("bullet")).size(), 2);
     EXPECT_EQ(window->findChildren<QLabel*>(q("chip")).size(), 3);
     EXPECT_EQ(probe.chips(), QStringList({q("Pro Education*"), q("Education*"), q("Enterprise*")}));
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, DetectAgainShowsAChangedSystem) {
     probe.detect_button()->click();
     process_deferred_deletes();
     EXPECT_TRUE(probe.notes_box()->isHidden());
-    EXPECT_TRUE(window->findChildren<QLabel*>(q("noteText")).isEmpty());
+    EXPECT_TRUE(probe.notes_box()->findChildren<QLabel*>(q("noteText")).isEmpty());
 }
 
 struct OptionsCase {
@@ -381,14 +381,21 @@ TEST_F(MainWindowTest, F5RefreshesAndCtrlShiftCCopiesWhatTheWindowShows) {
                 "  Items marked '*' may involve an edition change and require a licensing / "
                 "upgrade-path confirmation. Edition upgrades that keep the same version (for "
                 "example Windows 11 Home \u2192 Windows 11 Pro) are available separately via the "
-                "Microsoft Store.\n"));
+                "Microsoft Store.\n"
+                "\n"
+                "Hardware Readiness\n"
+                "  Windows' verdict: No Windows 11 compatibility appraisal found\n"
+                "  The hardware is checked only when this program runs on Windows.\n"
+                "  Whether the processor model is supported is not checked here: Windows' own "
+                "compatibility appraisal judges it, and none was found.\n"));
 }
 
 TEST_F(MainWindowTest, SummaryLeavesOutHiddenBoxes) {
     system.values["CurrentBuildNumber"] = "9600";
     const auto window = make_window();
     const QString text = window->summary_text();
-    EXPECT_TRUE(text.endsWith(q("  Data & apps: \u2014\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(q("  Data & apps: \u2014\n\nHardware Readiness\n")))
+        << text.toStdString();
     EXPECT_EQ(text.indexOf(q("Edition Upgrade Options")), -1);
 }
 

@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RenderTool,
                          ::testing::Values(RenderCase{"eligible", QColor(0x2B, 0x5C, 0xE6)},
                                            RenderCase{"up_to_date", QColor(0x16, 0x80, 0x3C)},
                                            RenderCase{"special_path", QColor(0xC7, 0x79, 0x0A)},
-                                           RenderCase{"not_supported", QColor(0xD3, 0x3A, 0x3A)}),
+                                           RenderCase{"not_supported", QColor(0xD3, 0x3A, 0x3A)},
+                                           // Eligible by policy; its hardware fails.
+                                           RenderCase{"tpm_and_processor_fail",
+                                                      QColor(0x2B, 0x5C, 0xE6)}),
                          [](const auto& info) { return std::string(info.param.status); });
 
 TEST(RenderToolUsage, UnknownStatusIsAUsageError) {

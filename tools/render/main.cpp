@@ -1,7 +1,8 @@
-// harrowmere-render --status eligible|up_to_date|special_path|not_supported --out FILE.png
-//                   [--size WIDTHxHEIGHT]
+// harrowmere-render --status eligible|up_to_date|special_path|not_supported|tpm_and_processor_fail
+//                   --out FILE.png [--size WIDTHxHEIGHT]
 // Renders the main window off-screen, filled from a sample machine whose verdict has the given
-// status, as it looks with the application style sheet, and saves it as a PNG.
+// status (or whose hardware fails on TPM and processor), as it looks with the application style
+// sheet, and saves it as a PNG.
 #include <QApplication>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -31,8 +32,8 @@ struct Options {
 
 void print_usage() {
     std::string statuses;
-    for (const auto status : hmr::sample_statuses()) {
-        statuses += (statuses.empty() ? "" : "|") + std::string(hmr::upgrade_status_name(status));
+    for (const auto name : hmr::sample_names()) {
+        statuses += (statuses.empty() ? "" : "|") + std::string(name);
     }
     std::fprintf(stderr,
                  "Usage: harrowmere-render --status %s --out FILE.png [--size WIDTHxHEIGHT]\n",
@@ -93,23 +94,23 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     const std::string status = options->status.toStdString();
-    const std::optional<hmr::UpgradeStatus> wanted = hmr::upgrade_status_from_name(status);
-    const hmr::SystemQueries* machine = wanted ? hmr::sample_machine(*wanted) : nullptr;
-    if (machine == nullptr) {
+    const std::optional<hmr::SampleMachine> machine = hmr::sample_machine(status);
+    if (!machine) {
         std::fprintf(stderr, "harrowmere-render: no sample machine for status '%s'\n",
                      status.c_str());
         print_usage();
         return kUsageError;
     }
     // Guards the samples against a change of policy: a picture must show the status it names.
-    const hmr::UpgradeStatus actual = hmr::get_upgrade_result(hmr::detect(*machine)).status;
-    if (actual != *wanted) {
+    const std::string actual(
+        hmr::upgrade_status_name(hmr::get_upgrade_result(hmr::detect(machine->system)).status));
+    if (actual != machine->status) {
         std::fprintf(stderr, "harrowmere-render: the '%s' sample now gives '%s'\n", status.c_str(),
-                     std::string(hmr::upgrade_status_name(actual)).c_str());
+                     actual.c_str());
         return 1;
     }
 
-    hmr::MainWindow window(*machine);
+    hmr::MainWindow window(machine->system, machine->hardware);
     window.resize(options->size);
     window.show();
     // Lets the layouts settle and the refreshed bullets and chips appear before the capture.

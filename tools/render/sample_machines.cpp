@@ -4,66 +4,106 @@
 #include <map>
 #include <string>
 
+#include "core/own_hardware_checks.h"
+#include "core/windows_appraisal.h"
+#include "support/fake_hardware_queries.h"
 #include "support/fake_system_queries.h"
 
 namespace hmr {
 
 namespace {
 
+using testing::FakeHardwareQueries;
 using testing::FakeSystemQueries;
 
+// Hardware that cannot be asked, as where the renderer runs: the card says so.
+FakeHardwareQueries unavailable_hardware() {
+    FakeHardwareQueries hardware;
+    hardware.is_available = false;
+    return hardware;
+}
+
 struct Sample {
-    UpgradeStatus status;
+    std::string_view name;
     FakeSystemQueries machine;
+    FakeHardwareQueries hardware = unavailable_hardware();
+    // The verdict the sample must give; its name where that is a status.
+    std::string_view status = name;
 };
 
-const std::array<Sample, 4>& samples() {
-    static const std::array<Sample, 4> all{{
-        {UpgradeStatus::eligible, FakeSystemQueries({{"ProductName", "Windows 10 Pro"},
-                                                     {"EditionID", "Professional"},
-                                                     {"DisplayVersion", "22H2"},
-                                                     {"CurrentBuildNumber", "19045"},
-                                                     {"UBR", "5487"},
-                                                     {"CurrentVersion", "6.3"}})},
-        {UpgradeStatus::up_to_date, FakeSystemQueries({{"ProductName", "Windows 10 Pro"},
-                                                       {"EditionID", "Professional"},
-                                                       {"DisplayVersion", "24H2"},
-                                                       {"CurrentBuildNumber", "26100"},
-                                                       {"UBR", "4061"},
-                                                       {"CurrentVersion", "6.3"}})},
-        {UpgradeStatus::special_path,
-         FakeSystemQueries({{"ProductName", "Windows 10 IoT Enterprise"},
-                            {"EditionID", "IoTEnterprise"},
-                            {"DisplayVersion", "21H2"},
-                            {"CurrentBuildNumber", "19044"},
-                            {"UBR", "5131"},
-                            {"CurrentVersion", "6.3"}})},
-        {UpgradeStatus::not_supported, FakeSystemQueries({{"ProductName", "Windows 8.1 Pro"},
-                                                          {"EditionID", "Professional"},
-                                                          {"CurrentBuildNumber", "9600"},
-                                                          {"UBR", "20778"},
-                                                          {"CurrentVersion", "6.3"}})},
+// A Windows 10 Pro 22H2 PC that the upgrade policy lets through but Windows' own appraisal
+// blocks: no TPM, and a processor off the supported list, which only the appraisal judges.
+FakeSystemQueries tpm_and_processor_fail_machine() {
+    FakeSystemQueries machine = testing::windows10_pro_22h2();
+    const std::string indicators = kUpgradeIndicatorsKey;
+    machine.keys[indicators + "\\GE24H2"] = {{"UpgEx", "Red"},
+                                             {"RedReason", "Tpm CpuFms"},
+                                             {"GatedBlockId", "None"},
+                                             {"Timestamp", "1794729600"}};
+    machine.keys[indicators + "\\NI23H2"] = {{"UpgEx", "Red"}, {"RedReason", "Tpm CpuFms"}};
+    machine.keys[kSecureBootStateKey] = {{"UEFISecureBootEnabled", "1"}};
+    machine.keys[kCentralProcessorKey] = {
+        {"ProcessorNameString", "Intel(R) Core(TM) i5-6500 CPU @ 3.20GHz"}, {"~MHz", "3192"}};
+    return machine;
+}
+
+FakeHardwareQueries tpm_and_processor_fail_hardware() {
+    FakeHardwareQueries hardware;
+    hardware.tpm_fact = {TpmPresence::none, 0};
+    hardware.processors = 4;
+    hardware.memory_bytes = std::uint64_t{8} << 30;
+    hardware.drive_bytes = std::uint64_t{476} << 30;
+    return hardware;
+}
+
+const std::array<Sample, 5>& samples() {
+    static const std::array<Sample, 5> all{{
+        {"eligible", FakeSystemQueries({{"ProductName", "Windows 10 Pro"},
+                                        {"EditionID", "Professional"},
+                                        {"DisplayVersion", "22H2"},
+                                        {"CurrentBuildNumber", "19045"},
+                                        {"UBR", "5487"},
+                                        {"CurrentVersion", "6.3"}})},
+        {"up_to_date", FakeSystemQueries({{"ProductName", "Windows 10 Pro"},
+                                          {"EditionID", "Professional"},
+                                          {"DisplayVersion", "24H2"},
+                                          {"CurrentBuildNumber", "26100"},
+                                          {"UBR", "4061"},
+                                          {"CurrentVersion", "6.3"}})},
+        {"special_path", FakeSystemQueries({{"ProductName", "Windows 10 IoT Enterprise"},
+                                            {"EditionID", "IoTEnterprise"},
+                                            {"DisplayVersion", "21H2"},
+                                            {"CurrentBuildNumber", "19044"},
+                                            {"UBR", "5131"},
+                                            {"CurrentVersion", "6.3"}})},
+        {"not_supported", FakeSystemQueries({{"ProductName", "Windows 8.1 Pro"},
+                                             {"EditionID", "Professional"},
+                                             {"CurrentBuildNumber", "9600"},
+                                             {"UBR", "20778"},
+                                             {"CurrentVersion", "6.3"}})},
+        {"tpm_and_processor_fail", tpm_and_processor_fail_machine(),
+         tpm_and_processor_fail_hardware(), "eligible"},
     }};
     return all;
 }
 
 }  // namespace
 
-const SystemQueries* sample_machine(UpgradeStatus status) {
+std::optional<SampleMachine> sample_machine(std::string_view name) {
     for (const auto& sample : samples()) {
-        if (sample.status == status) {
-            return &sample.machine;
+        if (sample.name == name) {
+            return SampleMachine{sample.machine, sample.hardware, sample.status};
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-std::vector<UpgradeStatus> sample_statuses() {
-    std::vector<UpgradeStatus> statuses;
+std::vector<std::string_view> sample_names() {
+    std::vector<std::string_view> names;
     for (const auto& sample : samples()) {
-        statuses.push_back(sample.status);
+        names.push_back(sample.name);
     }
-    return statuses;
+    return names;
 }
 
 }  // namespace hmr

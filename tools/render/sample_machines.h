@@ -1,17 +1,28 @@
-// Made-up installations, one per verdict status, for rendering the window without a registry.
+// Made-up installations, one per verdict status and one whose hardware fails, for rendering the
+// window without a registry.
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
-#include "core/upgrade_logic.h"
+#include "platform/hardware_queries.h"
 #include "platform/system_queries.h"
 
 namespace hmr {
 
-// The machine whose verdict has `status`, or nullptr when no sample has it.
-const SystemQueries* sample_machine(UpgradeStatus status);
+struct SampleMachine {
+    const SystemQueries& system;
+    const HardwareQueries& hardware;
+    // The status of the verdict that the machine gives.
+    std::string_view status;
+};
 
-// The statuses that have a sample machine.
-std::vector<UpgradeStatus> sample_statuses();
+// The machine named `name` ("eligible", "up_to_date", "special_path", "not_supported", each
+// giving that verdict, or "tpm_and_processor_fail"); nothing for another name.
+std::optional<SampleMachine> sample_machine(std::string_view name);
+
+// The names of the sample machines.
+std::vector<std::string_view> sample_names();
 
 }  // namespace hmr
