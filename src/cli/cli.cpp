@@ -50,18 +50,6 @@ constexpr const char* kUsage =
     "             3 an input could not be assessed (the others are still reported),\n"
     "             4 the output could not be written.\n";
 
-// A PC whose hardware cannot be asked, like a machine that is not Windows.
-class UnavailableHardware final : public HardwareQueries {
-public:
-    bool available() const override { return false; }
-    TpmFact tpm() const override { return {}; }
-    FirmwareType firmware() const override { return FirmwareType::unknown; }
-    unsigned logical_processors() const override { return 0; }
-    std::optional<InstructionSupport> instructions() const override { return std::nullopt; }
-    std::optional<std::uint64_t> installed_memory_bytes() const override { return std::nullopt; }
-    std::optional<std::uint64_t> system_drive_bytes() const override { return std::nullopt; }
-};
-
 // Thrown from inside the walk over the inputs when the output can no longer be written: the
 // rest of a run of thousands of files is not read for nothing.
 struct OutputLost final : std::exception {};
@@ -150,8 +138,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const SystemQueries& system) {
-    static const UnavailableHardware hardware;
-    return run_cli(args, out, err, ThisPc{system, hardware, {}});
+    return run_cli(args, out, err, ThisPc{system, unavailable_hardware_queries(), {}});
 }
 
 bool writes_exact_line_ends(const std::vector<std::string>& args) {

@@ -4,22 +4,6 @@
 
 namespace hmr {
 
-namespace {
-
-// Hardware that cannot be asked, as off Windows: every answer is "unknown".
-class UnaskedHardware final : public HardwareQueries {
-public:
-    bool available() const override { return false; }
-    TpmFact tpm() const override { return {}; }
-    FirmwareType firmware() const override { return FirmwareType::unknown; }
-    unsigned logical_processors() const override { return 0; }
-    std::optional<InstructionSupport> instructions() const override { return std::nullopt; }
-    std::optional<std::uint64_t> installed_memory_bytes() const override { return std::nullopt; }
-    std::optional<std::uint64_t> system_drive_bytes() const override { return std::nullopt; }
-};
-
-}  // namespace
-
 DetectionSource live_source(const SystemQueries& system, const HardwareQueries& hardware) {
     return {[&system, &hardware] {
                 return Detection{detect(system), assess_hardware(system, hardware)};
@@ -28,8 +12,7 @@ DetectionSource live_source(const SystemQueries& system, const HardwareQueries& 
 }
 
 DetectionSource live_source(const SystemQueries& system) {
-    static const UnaskedHardware unasked;
-    return live_source(system, unasked);
+    return live_source(system, unavailable_hardware_queries());
 }
 
 DetectionSource registry_file_source(const std::string& utf8_path) {

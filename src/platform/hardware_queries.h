@@ -48,4 +48,8 @@ public:
     virtual std::optional<std::uint64_t> system_drive_bytes() const = 0;
 };
 
+// Hardware that cannot be asked (not Windows, or a PC known only from an exported registry):
+// available() is false and every answer unknown.
+const HardwareQueries& unavailable_hardware_queries();
+
 }  // namespace hmr

@@ -1,0 +1,27 @@
+// Hardware that cannot be asked: a machine that is not Windows, or a PC known only from its
+// exported registry. Every answer is "unknown", and available() says not to ask.
+#include "platform/hardware_queries.h"
+
+namespace hmr {
+
+namespace {
+
+class UnavailableHardwareQueries final : public HardwareQueries {
+public:
+    bool available() const override { return false; }
+    TpmFact tpm() const override { return {}; }
+    FirmwareType firmware() const override { return FirmwareType::unknown; }
+    unsigned logical_processors() const override { return 0; }
+    std::optional<InstructionSupport> instructions() const override { return std::nullopt; }
+    std::optional<std::uint64_t> installed_memory_bytes() const override { return std::nullopt; }
+    std::optional<std::uint64_t> system_drive_bytes() const override { return std::nullopt; }
+};
+
+}  // namespace
+
+const HardwareQueries& unavailable_hardware_queries() {
+    static const UnavailableHardwareQueries queries;
+    return queries;
+}
+
+}  // namespace hmr
