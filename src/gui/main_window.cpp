@@ -117,10 +117,12 @@ void MainWindow::build_ui() {
     body_lay = new QVBoxLayout(body);
     body_lay->setContentsMargins(28, 24, 28, 24);
     body_lay->setSpacing(18);
-    // The scroll area takes the body while it is still empty: taking a filled one makes it
-    // measure every label at once, which a window that is never shown (the self-test) does not
-    // need, and a shown one does anyway when it is first laid out.
+    // The scroll area takes the body, and the window the scroll area, while the body is still
+    // empty: either step on a filled body makes the scroll area measure (and so polish) every
+    // label at once, which a window that is never shown (the self-test) does not need, and a
+    // shown one does anyway when it is first laid out.
     scroll->setWidget(body);
+    root_lay->addWidget(scroll, 1);
     current_card = build_current_card();
     assessment_card = build_assessment_card();
     edition_card = build_edition_card();
@@ -135,7 +137,6 @@ void MainWindow::build_ui() {
     // Cards keep their natural heights at the top of the column.
     body_lay->addStretch(1);
 
-    root_lay->addWidget(scroll, 1);
     root_lay->addWidget(build_footer());
 }
 
