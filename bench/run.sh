@@ -116,7 +116,7 @@ windows_cli=build/windows/src/harrowmere-cli.exe
 if [[ -x $windows_cli ]]; then
     echo "== detect() + get_upgrade_result() per call under Wine, Wine's real registry (target <= 20 us)"
     cmake --preset windows-core -DHARROWMERE_BUILD_BENCHMARKS=ON >/dev/null
-    cmake --build --preset windows-core -j2 --target detect_loop version_probe hardware_probe >/dev/null
+    cmake --build --preset windows-core -j2 --target detect_loop hardware_loop version_probe >/dev/null
     prefix="$work/wineprefix"
     here=$PWD/tests/wine
     # shellcheck source=tests/wine/installation.sh
@@ -131,16 +131,21 @@ if [[ -x $windows_cli ]]; then
     for _ in $(seq 10); do
         run_once wine_floor tests/wine/wine-run.sh "$prefix" build/windows-core/tests/wine/version_probe.exe
         run_once wine_cli tests/wine/wine-run.sh "$prefix" "$windows_cli" --json
-        run_once wine_hardware tests/wine/wine-run.sh "$prefix" build/windows-core/tests/wine/hardware_probe.exe
     done
-    tests/wine/wine-run.sh "$prefix" --stop-server
     awk -v c="$(awk '{ print $1 / 1000 }' "$work/wine_cli" | median)" \
         -v f="$(awk '{ print $1 / 1000 }' "$work/wine_floor" | median)" \
         'BEGIN { printf "  whole run %.1f ms; a trivial .exe under the same Wine %.1f ms; difference %.1f ms\n", c, f, c - f }'
-    echo "== Reading this PC's hardware facts under Wine: hardware_probe.exe against a trivial .exe (target: adds <= 5 ms)"
-    awk -v h="$(awk '{ print $1 / 1000 }' "$work/wine_hardware" | median)" \
-        -v f="$(awk '{ print $1 / 1000 }' "$work/wine_floor" | median)" \
-        'BEGIN { printf "  hardware_probe.exe %.1f ms; trivial .exe %.1f ms; added %.1f ms\n", h, f, h - f }'
+    echo "== Reading this PC's hardware facts under Wine, timed inside one process (target: adds <= 5 ms)"
+    # The console program reads them once per run: that is the first reading, which also loads
+    # tbs.dll and opens the keys. Timed in-process: a process start varies by more than that.
+    for _ in $(seq 10); do
+        tests/wine/wine-run.sh "$prefix" build/windows-core/bench/hardware_loop.exe 200 | tr -d '\r'
+    done >"$work/wine_hardware"
+    tests/wine/wine-run.sh "$prefix" --stop-server
+    awk -F'first_ms=' '{ split($2, a, " "); print a[1] }' "$work/wine_hardware" | median |
+        awk '{ printf "  first reading %.2f ms (median of 10 processes)\n", $1 }'
+    awk -F'per_call_ms=' '{ split($2, a, " "); print a[1] }' "$work/wine_hardware" | median |
+        awk '{ printf "  each further reading %.2f ms (mean of 200, median of 10 processes)\n", $1 }'
 else
     echo "== (no build/windows: run scripts/build-windows.sh for the Wine measurement)"
 fi
