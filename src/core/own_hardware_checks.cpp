@@ -19,7 +19,7 @@ constexpr std::uint64_t kMinimumSystemDriveBytes = 64 * kGigabyte;
 constexpr unsigned kMinimumLogicalProcessors = 2;
 constexpr std::uint64_t kMinimumMegahertz = 1000;
 
-constexpr const char* kUnknownValue = "Unknown";
+constexpr const char* kUnknownValue = "Not reported";
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
@@ -90,7 +90,7 @@ HardwareCheck tpm_check(const HardwareQueries& hardware) {
                 for (char& c : hex) {
                     c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
                 }
-                check.value += " (TPM service error 0x" + hex + ")";
+                check.value = "TPM service error 0x" + hex;
             }
             break;
         }

@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kFail, "No TPM"},
         CheckCase{"TpmServiceError",
                   [](auto&, auto& h) { h.tpm_fact = {TpmPresence::unknown, 0x80284008}; }, "tpm",
-                  kUnknown, "Unknown (TPM service error 0x80284008)"},
+                  kUnknown, "TPM service error 0x80284008"},
         CheckCase{"TpmNotAskable", [](auto&, auto& h) { h.tpm_fact = {TpmPresence::unknown, 0}; },
-                  "tpm", kUnknown, "Unknown"},
+                  "tpm", kUnknown, "Not reported"},
 
         CheckCase{"UefiSecureBootOn", [](auto&, auto&) {}, "secure_boot", kPass,
                   "UEFI, Secure Boot on"},
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       h.firmware_type = FirmwareType::unknown;
                       no_secure_boot_state(s);
                   },
-                  "secure_boot", kUnknown, "Unknown"},
+                  "secure_boot", kUnknown, "Not reported"},
 
         CheckCase{"CapableProcessor", [](auto&, auto&) {}, "processor", kPass,
                   std::string(kI5) + ", 8 logical processors, 1.8 GHz"},
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.keys.erase(kCentralProcessorKey);
                       h.processors = 0;
                   },
-                  "processor", kUnknown, "Unknown"},
+                  "processor", kUnknown, "Not reported"},
 
         CheckCase{"BothInstructions", [](auto&, auto&) {}, "instructions", kPass,
                   "POPCNT yes, SSE4.2 yes"},
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"MemoryJustUnder4GB", [](auto&, auto& h) { h.memory_bytes = 4 * kGiB - 1; },
                   "memory", kFail, "3.9 GB"},
         CheckCase{"MemoryUnknown", [](auto&, auto& h) { h.memory_bytes = std::nullopt; },
-                  "memory", kUnknown, "Unknown"},
+                  "memory", kUnknown, "Not reported"},
 
         CheckCase{"Storage238GB", [](auto&, auto&) {}, "storage", kPass, "238 GB"},
         CheckCase{"StorageExactly64GB", [](auto&, auto& h) { h.drive_bytes = 64 * kGiB; },
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"StorageJustUnder64GB", [](auto&, auto& h) { h.drive_bytes = 64 * kGiB - 1; },
                   "storage", kFail, "63 GB"},
         CheckCase{"StorageUnknown", [](auto&, auto& h) { h.drive_bytes = std::nullopt; },
-                  "storage", kUnknown, "Unknown"}),
+                  "storage", kUnknown, "Not reported"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OwnCheckList, SixChecksInTheirOrderWithTheirRequirements) {

@@ -46,7 +46,7 @@ case "$case_name" in
 nothing_seeded)
     # No GetFirmwareType and no Secure Boot state under Wine: unknown, never "legacy BIOS".
     check="$host"' and .windows_assessment == null and .overrides == []
-           and .checks[1] == {"id": "secure_boot", "status": "unknown", "value": "Unknown",
+           and .checks[1] == {"id": "secure_boot", "status": "unknown", "value": "Not reported",
                               "requirement": "UEFI firmware, Secure Boot capable"}'
     ;;
 appraisal_as_text)
