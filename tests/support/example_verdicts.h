@@ -19,8 +19,9 @@ struct ExampleVerdict {
 };
 
 // clang-format off
-inline constexpr std::array<ExampleVerdict, 6> kExampleVerdicts{{
+inline constexpr std::array<ExampleVerdict, 7> kExampleVerdicts{{
     {"windows10-pro-22h2", "Upgrade available", "Windows 10 Pro", "19045.4291", "22H2", "AMD64"},
+    {"windows10-pro-22h2-hardware-blocked", "Upgrade available", "Windows 10 Pro", "19045.4291", "22H2", "AMD64"},
     {"windows11-pro-24h2", "You're up to date", "Windows 11 Pro", "26100.2605", "24H2", ""},
     {"windows10-enterprise-ltsc-2019", "LTSC-to-LTSC upgrade path", "Windows 10 Enterprise LTSC", "17763.5830", "1809", "AMD64"},
     {"windows10-iot-enterprise-ltsc-2021", "IoT migration path required", "Windows 10 IoT Enterprise LTSC", "19044.5131", "21H2", "ARM64"},
