@@ -18,7 +18,11 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # peak_kib FILE: the median peak RSS of reading FILE.
 peak_kib() {
     for _ in $(seq "$runs"); do
-        /usr/bin/time -f '%M' -o "$work/rss" "$cli" --registry "$1" >/dev/null 2>&1 || true
+        if ! /usr/bin/time -f '%M' -o "$work/rss" "$cli" --registry "$1" >/dev/null 2>"$work/stderr"; then
+            echo "reg_memory.sh: reading $1 failed:" >&2
+            cat "$work/stderr" >&2
+            exit 1
+        fi
         cat "$work/rss"
     done | median
 }

@@ -21,7 +21,12 @@ run_once() {
     shift
     local start end
     start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 || true
+    # A run that fails measures nothing worth printing: stop and say which.
+    if ! /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"; then
+        echo "bench/run.sh: this run failed: $*" >&2
+        cat "$work/stderr" >&2
+        exit 1
+    fi
     end=$(date +%s%N)
     echo "$(((end - start) / 1000)) $(cat "$work/rss")" >>"$work/$name"
 }
@@ -85,38 +90,36 @@ awk -v a="$(awk '{ print $1 / 1000 }' "$work/window_long" | median)" \
 echo "== Reading a 10 MB .reg export through harrowmere-cli --registry (target <= 0.5 s)"
 bench/make_large_reg.sh 10 >"$work/large.reg"
 for _ in $(seq 10); do
-    run_once floor "$out/src/harrowmere-cli" --version
-    run_once reg "$out/src/harrowmere-cli" --registry "$work/large.reg" --json
+    run_once floor "$out/src/cli/harrowmere-cli" --version
+    run_once reg "$out/src/cli/harrowmere-cli" --registry "$work/large.reg" --json
 done
 awk -v size="$(stat -c %s "$work/large.reg")" -v r="$(awk '{ print $1 / 1000 }' "$work/reg" | median)" \
     -v f="$(awk '{ print $1 / 1000 }' "$work/floor" | median)" -v m="$(awk '{ print $2 }' "$work/reg" | median)" \
     'BEGIN { printf "  %.1f MB: %.1f ms (process start alone %.1f ms), peak RSS %d KiB\n", size / 1e6, r, f, m }'
 
 echo "== 10,000 exports of ~10 KB assessed into CSV (target <= 5 s, peak RSS < 50 MB)"
-bench/make_fleet.py 10000 "$work/fleet"
+bench/make_fleet.py 10000 "$work/exports"
 for _ in $(seq 5); do
-    run_once fleet "$out/bench/fleet_csv" "$work/fleet"
+    run_once fleet "$out/bench/fleet_csv" "$work/exports"
 done
 fleet_line() {
     awk -v w="$(awk '{ print $1 / 1000 }' "$work/$1" | median)" -v m="$(awk '{ print $2 }' "$work/$1" | median)" \
         -v what="$2" 'BEGIN { printf "  %s: %.0f ms, peak RSS %d KiB (median of 5)\n", what, w, m }'
 }
 fleet_line fleet "expand, read, assess, CSV (bench/fleet_csv)"
-if "$out/src/harrowmere-cli" --help | grep -q -- '--format'; then
-    for _ in $(seq 5); do
-        run_once fleet_cli "$out/src/harrowmere-cli" --registry "$work/fleet" --format csv
-    done
-    fleet_line fleet_cli "harrowmere-cli --registry FOLDER --format csv"
-fi
+for _ in $(seq 5); do
+    run_once fleet_cli "$out/src/cli/harrowmere-cli" --registry "$work/exports" --format csv
+done
+fleet_line fleet_cli "harrowmere-cli --registry FOLDER --format csv"
 
 echo "== Peak memory reading .reg files at the 64 MiB limit (target: at most base + 2.5 x the file size)"
-bench/reg_memory.sh "$out/src/harrowmere-cli" 3
+bench/reg_memory.sh "$out/src/cli/harrowmere-cli" 3
 
-windows_cli=build/windows/src/harrowmere-cli.exe
+windows_cli=build/windows/harrowmere-cli.exe
 if [[ -x $windows_cli ]]; then
     echo "== detect() + get_upgrade_result() per call under Wine, Wine's real registry (target <= 20 us)"
     cmake --preset windows-core -DHARROWMERE_BUILD_BENCHMARKS=ON >/dev/null
-    cmake --build --preset windows-core -j2 --target detect_loop hardware_loop version_probe >/dev/null
+    cmake --build --preset windows-core -j2 --target detect_loop hardware_loop >/dev/null
     prefix="$work/wineprefix"
     here=$PWD/tests/wine
     # shellcheck source=tests/wine/installation.sh
@@ -129,12 +132,12 @@ if [[ -x $windows_cli ]]; then
 
     echo "== harrowmere-cli.exe --json under Wine, against Wine's real registry (one warm wineserver)"
     for _ in $(seq 10); do
-        run_once wine_floor tests/wine/wine-run.sh "$prefix" build/windows-core/tests/wine/version_probe.exe
+        run_once wine_floor tests/wine/wine-run.sh "$prefix" build/windows-core/bench/detect_loop.exe 1
         run_once wine_cli tests/wine/wine-run.sh "$prefix" "$windows_cli" --json
     done
     awk -v c="$(awk '{ print $1 / 1000 }' "$work/wine_cli" | median)" \
         -v f="$(awk '{ print $1 / 1000 }' "$work/wine_floor" | median)" \
-        'BEGIN { printf "  whole run %.1f ms; a trivial .exe under the same Wine %.1f ms; difference %.1f ms\n", c, f, c - f }'
+        'BEGIN { printf "  whole run %.1f ms; a small .exe making one detection (detect_loop.exe 1) %.1f ms; difference %.1f ms\n", c, f, c - f }'
     echo "== Reading this PC's hardware facts under Wine, timed inside one process (target: adds <= 5 ms)"
     # The console program reads them once per run: that is the first reading, which also loads
     # tbs.dll and opens the keys. Timed in-process: a process start varies by more than that.

@@ -1,3 +1,5 @@
+#include <cstddef>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -24,8 +26,18 @@ int report_unwritten_output(const char* stream_name, int error) {
 
 }  // namespace
 
+// On Windows the C runtime hands wmain() the arguments in UTF-16, so a file name in any script
+// arrives whole without asking shell32 for the command line again.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
     const std::vector<std::string> args = hmr::utf8_arguments(argc, argv);
+    // Every record is flushed as soon as it is complete, so a full buffer changes nothing that is
+    // seen; without one, the Windows C runtime writes to a character device such as NUL (where
+    // scripts that want only the exit status send the output) one byte per system call.
+    std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
     if (hmr::writes_exact_line_ends(args)) {
         hmr::write_bytes_unchanged(stdout);
     }

@@ -5,9 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// windows.h first: shellapi.h depends on it.
+// windows.h first.
 #include <io.h>
-#include <shellapi.h>
 
 #include "text/unicode.h"
 #include "text/wide_text.h"
@@ -60,17 +59,11 @@ bool write_wide_console(HANDLE handle, std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> utf8_arguments(int, char**) {
+std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
     std::vector<std::string> args;
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) {
-        return args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(wide_to_utf8(argv[i]));
     }
-    for (int i = 1; i < count; ++i) {
-        args.push_back(wide_to_utf8(wide[i]));
-    }
-    LocalFree(wide);
     return args;
 }
 
@@ -95,10 +88,6 @@ bool write_console(std::FILE* stream, std::string_view text) {
 }
 
 #else
-
-std::vector<std::string> utf8_arguments(int argc, char** argv) {
-    return {argv + (argc > 0 ? 1 : 0), argv + argc};
-}
 
 bool write_console(std::FILE* stream, std::string_view text) {
     return text.empty() || write_stream(stream, text);

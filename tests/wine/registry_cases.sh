@@ -41,6 +41,12 @@ stdout_full)
     expect_status 4 'harrowmere-cli: cannot write to standard output: No space left on device' \
         bash -c '"$@" --json >/dev/full' _ "${wine[@]}" "$cli"
     ;;
+registry_unicode_name)
+    # The argument reaches the program whole, UTF-16 from the C runtime: the error names it.
+    missing='Z:\hmr-none\tëst ü—日本\pc ä.reg'
+    expect_status 3 "harrowmere-cli: $missing: cannot open the file: the file does not exist" \
+        "${wine[@]}" "$cli" --registry "$missing"
+    ;;
 registry_nul) expect_status 3 "harrowmere-cli: NUL: $not_regular" "${wine[@]}" "$cli" --registry NUL ;;
 registry_con) expect_status 3 "harrowmere-cli: CON: $not_regular" "${wine[@]}" "$cli" --registry CON ;;
 registry_pipe)
