@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
+
+#include "text/ascii.h"
 
 namespace hmr {
 
@@ -32,13 +33,13 @@ std::string architecture_label(const std::string& architecture) {
     if (architecture.empty()) {
         return "Unknown";
     }
-    std::string lower = architecture;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    // ARM64 and IA64 also end in "64" but are not x64.
+    // ARM64 and IA64 also end in "64" but are not x64. Compared as ASCII: the window runs
+    // under the user's locale, and a name must match the same under every one.
     constexpr std::array<std::string_view, 5> kX64Names{"amd64", "x86_64", "x64", "em64t",
                                                         "intel64"};
-    if (std::find(kX64Names.begin(), kX64Names.end(), lower) != kX64Names.end()) {
+    if (std::any_of(kX64Names.begin(), kX64Names.end(), [&](std::string_view name) {
+            return equals_ignoring_ascii_case(architecture, name);
+        })) {
         return architecture + " (x64)";
     }
     return architecture;
