@@ -10,4 +10,4 @@ cmake --build --preset release -j2
 if [[ -x build/release/src/gui/harrowmere ]]; then
     exec build/release/src/gui/harrowmere "$@"
 fi
-exec build/release/src/harrowmere-cli "$@"
+exec build/release/src/cli/harrowmere-cli "$@"
