@@ -4,9 +4,8 @@
 #include <cerrno>
 
 #ifdef _WIN32
-#include <windows.h>
-// windows.h first.
 #include <io.h>
+#include <windows.h>
 
 #include "text/unicode.h"
 #include "text/wide_text.h"
