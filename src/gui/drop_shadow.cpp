@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 // The blur of QGraphicsDropShadowEffect's filter, exported by Qt Widgets for Qt's own modules.
 // Making the shadow with the very function and arguments the base class uses is what makes it
@@ -23,6 +25,39 @@ QT_END_NAMESPACE
 namespace hmr {
 
 namespace {
+
+// How far from a widget's edges its translucent corners may reach, in device-independent
+// pixels, for its shadow to be made from a shortened copy: a card's rounded corner is 14 px.
+constexpr int kCornerPixels = 16;
+// Beyond the blur's settling distance, in device pixels: the halving pairs pixels and the
+// smooth scaling back reads the neighbours of each, a pixel or two either side.
+constexpr int kSettlingSlackDevicePixels = 16;
+
+// How many device pixels Qt's blur takes to settle along a straight edge. It halves the image
+// (for a radius of 4 or more) and runs, along each row and then each column, a recursive filter
+// of 12-bit weight over a value with 10 extra bits: each step moves the value a fraction of the
+// way to the pixel's, and once that fraction rounds to nothing it stops for good. The most
+// steps it takes from any level to any other, in device pixels.
+int blur_settling_pixels(qreal radius) {
+    const bool halved = radius >= 4;
+    const qreal per_pass = halved ? radius / 2 : radius;
+    const int weight =
+        per_pass <= 1e-5 ? 4095 : qRound(4096 * (1 - std::pow(2.0 / 255.0, 1 / per_pass)));
+    int most = 0;
+    for (const int from : {0, 255}) {
+        for (int to = 0; to < 256; ++to) {
+            int value = from << 10;
+            int steps = 0;
+            for (int move = (weight * ((to << 10) - value)) >> 12; move != 0 && steps < 100000;
+                 move = (weight * ((to << 10) - value)) >> 12) {
+                value += move;
+                ++steps;
+            }
+            most = std::max(most, steps);
+        }
+    }
+    return halved ? 2 * most : most;
+}
 
 // The smallest step of device-independent pixels that is a whole number of device pixels at
 // `ratio` (1 at 100 % and 200 %, 2 at 150 %, 4 at 125 %); 0 when there is none up to 8.
@@ -64,7 +99,7 @@ bool CachedDropShadowEffect::eventFilter(QObject* watched, QEvent* event) {
     // A new style sheet or palette may give the widget another shape (a border radius, a
     // translucent background): the next paint makes the shadow again.
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
-        shadow = QImage();
+        shadow = StretchedShadow();
     }
     return QGraphicsDropShadowEffect::eventFilter(watched, event);
 }
@@ -95,14 +130,16 @@ void CachedDropShadowEffect::draw(QPainter* painter) {
         source = sourcePixmap(Qt::DeviceCoordinates, &source_origin, PadToEffectiveBoundingRect);
         return !source.isNull();
     };
-    if (!fits) {
+    // Where the widget's origin lies in the area, in device-independent pixels.
+    const QPoint widget_at = painter->worldTransform().map(QPoint(0, 0)) - area.topLeft();
+    if (!fits && !make_shadow_from_outline(area.size(), widget_at, ratio)) {
         if (!render_source()) {
             return;
         }
         make_shadow(source, area.size());
-        find_translucent_corners(source,
+        find_translucent_corners(source.toImage(),
                                  painter->worldTransform().map(QPoint(0, 0)) - source_origin,
-                                 whole_pixel_step(ratio));
+                                 QSize(0, 0), 0, whole_pixel_step(ratio));
     }
     // At a scale such as 150 % a widget may start between two device pixels. The base class then
     // draws its pixmap rounded to whole pixels; so does this, the shadow still kept.
@@ -116,7 +153,10 @@ void CachedDropShadowEffect::draw(QPainter* painter) {
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     if (!on_pixel_grid) {
-        painter->drawImage(QPointF(area.topLeft()), shadow);
+        if (whole_shadow.isNull()) {
+            whole_shadow = shadow.whole();
+        }
+        painter->drawImage(QPointF(area.topLeft()), whole_shadow);
         painter->drawPixmap(QPointF(source_origin), source, QRectF());
         painter->setWorldTransform(restore);
         return;
@@ -125,11 +165,18 @@ void CachedDropShadowEffect::draw(QPainter* painter) {
     // change no pixel: only the ring around it and its corners get the shadow.
     painter->save();
     QRegion shadowed(area);
+    QRegion covered;  // in the shadow's device pixels
     for (const QRect& opaque : opaque_inside()) {
         shadowed -= opaque.translated(restore.map(QPoint(0, 0)));
+        const QRectF device(QPointF(opaque.topLeft() + widget_at) * ratio,
+                            QSizeF(opaque.size()) * ratio);
+        covered += QRect(
+            QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
+            QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
     }
     painter->setClipRegion(shadowed, Qt::IntersectClip);
-    painter->drawImage(QPointF(area.topLeft()), shadow);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    shadow.draw(*painter, area.topLeft(), covered);
     painter->restore();
     painter->setWorldTransform(restore);
 
@@ -186,20 +233,49 @@ void CachedDropShadowEffect::make_shadow(const QPixmap& source, QSize area_size)
     move_painter.setCompositionMode(QPainter::CompositionMode_Source);
     move_painter.drawPixmap(offset(), source);
     move_painter.end();
+    keep_shadow(StretchedShadow(blurred_and_coloured(std::move(moved)), {}, {}), area_size);
+}
 
+// The outline of the widget moved by the offset (`moved`, its alpha channel is all that counts),
+// blurred and filled with the colour, as the base class's filter does it.
+QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved) const {
     QImage blurred(moved.size(), QImage::Format_ARGB32_Premultiplied);
-    blurred.setDevicePixelRatio(source.devicePixelRatio());
+    blurred.setDevicePixelRatio(moved.devicePixelRatio());
     blurred.fill(0);
-    QPainter blur_painter(&blurred);
-    qt_blurImage(&blur_painter, moved, blurRadius(), false, true);
-    blur_painter.end();
+    // Blurred in place, at half size for a radius of 4 or more; then painted back over the
+    // whole image, smoothly scaled, as the blur itself paints it when handed a painter.
+    const QSize before = moved.size();
+    qt_blurImage(nullptr, moved, blurRadius(), false, true);
+    const qreal scale = moved.size() == before ? 1 : 2;
+    // Qt's raster engine hands the rows of a large smooth or translucent fill to a pool of
+    // threads, and a few thousand rows cost more in waking them than they save; in bands of
+    // about 64 device pixels each fill stays on this thread. Every pixel is computed from its
+    // own position whichever band it is in, so the result is the same.
+    const qreal ratio = blurred.devicePixelRatio();
+    const int step = whole_pixel_step(ratio);
+    const int band =
+        step == 0 ? blurred.height() : std::max(1, static_cast<int>(64 / (step * ratio))) * step;
+    const QRect whole(QPoint(0, 0), blurred.deviceIndependentSize().toSize() + QSize(1, 1));
+    QPainter painter(&blurred);
+    for (int top = 0; top < whole.height(); top += band) {
+        painter.save();
+        painter.setClipRect(QRect(0, top, whole.width(), band));
+        painter.scale(scale, scale);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), moved.size() / moved.devicePixelRatio()), moved);
+        painter.restore();
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    for (int top = 0; top < whole.height(); top += band) {
+        painter.fillRect(QRect(0, top, whole.width(), band), color());
+    }
+    painter.end();
+    return blurred;
+}
 
-    QPainter colour_painter(&blurred);
-    colour_painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    colour_painter.fillRect(blurred.rect(), color());
-    colour_painter.end();
-
-    shadow = std::move(blurred);
+void CachedDropShadowEffect::keep_shadow(StretchedShadow made_shadow, QSize area_size) {
+    shadow = std::move(made_shadow);
+    whole_shadow = QImage();
     shadow_area = area_size;
     shadow_radius = blurRadius();
     shadow_offset = offset();
@@ -207,32 +283,147 @@ void CachedDropShadowEffect::make_shadow(const QPixmap& source, QSize area_size)
     ++made;
 }
 
+// The shadow made from the widget's own painting alone (no children, which paint only over its
+// opaque background), with the straight middle of a long or tall widget left out: its four
+// corners are painted, moved by the offset, into an image a little larger than the blur reaches
+// from them, blurred, and stretched back when drawn (StretchedShadow says why that is exact).
+// False, and nothing kept, where that cannot be done to the pixel: a device pixel ratio or offset
+// that puts the pieces between device pixels, or a blur that has not settled in the middle.
+bool CachedDropShadowEffect::make_shadow_from_outline(QSize area_size, QPoint widget_at,
+                                                      qreal ratio) {
+    const int step = whole_pixel_step(ratio);
+    const auto on_device_pixel = [ratio](int logical) {
+        const qreal device = logical * ratio;
+        return std::abs(device - std::round(device)) < 1e-6;
+    };
+    const auto device = [ratio](int logical) {
+        return static_cast<int>(std::lround(logical * ratio));
+    };
+    // The base class paints the widget at `widget_at` and moves that by the offset: each must
+    // fall on device pixels for the outline painted at once to be the same.
+    const QPoint moved_at = widget_at + offset().toPoint();
+    if (step == 0 || offset() != QPointF(offset().toPoint()) || !on_device_pixel(widget_at.x()) ||
+        !on_device_pixel(widget_at.y()) || !on_device_pixel(moved_at.x()) ||
+        !on_device_pixel(moved_at.y())) {
+        return false;
+    }
+    // Kept on each side of a cut, in whole steps: the corner, then straight edge for the blur to
+    // settle, to its extra bits, whichever way it runs, before it reaches the cut.
+    const int corner_device = device(kCornerPixels);
+    const int kept_device =
+        corner_device + blur_settling_pixels(blurRadius()) + kSettlingSlackDevicePixels;
+    const int keep = (static_cast<int>(std::ceil(kept_device / ratio)) + step - 1) / step * step;
+    // Cut out: a whole, even number of device pixels, so that the blur's halving pairs the same
+    // pixels on both sides of the cut. The blur paints the half back over a rect of its size in
+    // device-independent pixels, rounded: where that rounding stretches it a little, the stretch
+    // grows along the axis and no shortened copy can show it, so such an axis is not cut.
+    const auto cut_of = [keep, step, ratio](int extent, int area_extent) {
+        const int spare = extent - 2 * keep;
+        const int half = static_cast<int>(std::lround(area_extent * ratio)) / 2;
+        const qreal painted_back = half / ratio;
+        if (spare < 2 * step || std::abs(painted_back - std::round(painted_back)) > 1e-6) {
+            return 0;
+        }
+        return spare / (2 * step) * (2 * step);
+    };
+    const QSize size = widget->size();
+    const QSize cut(cut_of(size.width(), area_size.width()),
+                    cut_of(size.height(), area_size.height()));
+
+    QImage outline((QSizeF(area_size - cut) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    outline.setDevicePixelRatio(ratio);
+    outline.fill(0);
+    // The widget's quarters (halves, or the whole widget where an axis has no cut), each painted
+    // where it lies once the cut is taken out.
+    const auto spans = [keep](int extent, int cut_length) {
+        std::vector<std::pair<int, int>> result;  // first pixel, past the last
+        if (cut_length == 0) {
+            result.emplace_back(0, extent);
+        } else {
+            result.emplace_back(0, keep);
+            result.emplace_back(keep + cut_length, extent);
+        }
+        return result;
+    };
+    for (const auto& [top, bottom] : spans(size.height(), cut.height())) {
+        for (const auto& [left, right] : spans(size.width(), cut.width())) {
+            const QRect part(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            const QPoint shifted(left == 0 ? 0 : cut.width(), top == 0 ? 0 : cut.height());
+            widget->render(&outline, moved_at + part.topLeft() - shifted, QRegion(part),
+                           QWidget::RenderFlags());
+        }
+    }
+    // Straight from beyond the corners on one side of each cut to the other: what the stretching
+    // repeats must be what was left out (a rectangle's edge, not a notch or a tab), and the
+    // corners must end where the settling distance begins.
+    const QPoint outline_origin(device(moved_at.x()), device(moved_at.y()));
+    const QSize shortened = (QSizeF(size - cut) * ratio).toSize();
+    if ((cut.width() > 0 && !repeats(outline, Qt::Horizontal, outline_origin.x() + corner_device,
+                                     outline_origin.x() + shortened.width() - corner_device)) ||
+        (cut.height() > 0 && !repeats(outline, Qt::Vertical, outline_origin.y() + corner_device,
+                                      outline_origin.y() + shortened.height() - corner_device))) {
+        return false;
+    }
+    StretchedShadow made_shadow(blurred_and_coloured(outline),
+                                {device(moved_at.x() + keep), device(cut.width())},
+                                {device(moved_at.y() + keep), device(cut.height())});
+    if (!made_shadow.settled(kSettlingSlackDevicePixels)) {
+        return false;  // cannot be once the filter has settled; a last check all the same
+    }
+    keep_shadow(std::move(made_shadow), area_size);
+    find_translucent_corners(outline, moved_at, cut, keep, step);
+    return true;
+}
+
 // In each quarter of the widget, the box from its corner out to the farthest pixel that is not
 // opaque (for a card: its rounded corner), in device-independent pixels, grown to whole device
-// pixels. `widget_at` is where the widget's origin lies in `source`, in device-independent pixels.
-void CachedDropShadowEffect::find_translucent_corners(const QPixmap& source, QPoint widget_at,
-                                                      int step) {
+// pixels. `widget_at` is where the widget's origin lies in `painted`, in device-independent
+// pixels; where the widget's middle was left out, `cut` says how much from `keep` on each axis.
+void CachedDropShadowEffect::find_translucent_corners(const QImage& painted, QPoint widget_at,
+                                                      QSize cut, int keep, int step) {
     translucent_corners = {};
     if (step == 0) {
         return;  // never drawn on the pixel grid: the whole widget goes through the pixmap
     }
-    const QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const qreal ratio = source.devicePixelRatio();
+    const QImage image = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = painted.devicePixelRatio();
     const QRect bounds = widget->rect();
-    const QRect device(QPointF(widget_at * ratio).toPoint(),
-                       QSizeF(bounds.size() * ratio).toSize());
-    const QRect in_image = device & image.rect();
-    const QPoint middle = device.center();
+    const auto device = [ratio](int logical) {
+        return static_cast<int>(std::lround(logical * ratio));
+    };
+    // The whole widget in device pixels, from its origin, and where it lies in the painted image.
+    const QRect whole(QPoint(0, 0), (QSizeF(bounds.size()) * ratio).toSize());
+    const QPoint origin(device(widget_at.x()), device(widget_at.y()));
+    const QSize device_cut(device(cut.width()), device(cut.height()));
+    const QRect in_image = QRect(origin, whole.size() - device_cut) & image.rect();
+    const QPoint middle = whole.center();
+    // The pixels of the whole widget that a painted pixel stands for, along one axis: the first
+    // one after a cut also stands for every one the cut left out, which repeat it.
+    const auto stands_for = [](int at, int cut_at, int cut_length) {
+        if (cut_length == 0 || at < cut_at) {
+            return std::pair{at, at};
+        }
+        return at == cut_at ? std::pair{at, at + cut_length}
+                            : std::pair{at + cut_length, at + cut_length};
+    };
     // Per quarter: the device pixels that are not opaque, as a bounding box.
     std::array<QRect, 4> found{};
     for (int y = in_image.top(); y <= in_image.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto [top, bottom] = stands_for(y - origin.y(), device(keep), device_cut.height());
         for (int x = in_image.left(); x <= in_image.right(); ++x) {
             if (qAlpha(line[x]) == 255) {
                 continue;
             }
-            const int quarter = (x > middle.x() ? 1 : 0) + (y > middle.y() ? 2 : 0);
-            found[quarter] |= QRect(x, y, 1, 1);
+            const auto [left, right] = stands_for(x - origin.x(), device(keep), device_cut.width());
+            const QRect pixels(QPoint(left, top), QPoint(right, bottom));
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const QRect quarter_rect(QPoint((quarter & 1) != 0 ? middle.x() + 1 : 0,
+                                                (quarter & 2) != 0 ? middle.y() + 1 : 0),
+                                         QPoint((quarter & 1) != 0 ? whole.right() : middle.x(),
+                                                (quarter & 2) != 0 ? whole.bottom() : middle.y()));
+                found[quarter] |= pixels & quarter_rect;
+            }
         }
     }
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -241,11 +432,10 @@ void CachedDropShadowEffect::find_translucent_corners(const QPixmap& source, QPo
             continue;
         }
         // From the widget's own corner, so that the box covers every pixel between.
-        const QRect corner_pixel((i & 1) != 0 ? device.right() : device.left(),
-                                 (i & 2) != 0 ? device.bottom() : device.top(), 1, 1);
+        const QRect corner_pixel((i & 1) != 0 ? whole.right() : whole.left(),
+                                 (i & 2) != 0 ? whole.bottom() : whole.top(), 1, 1);
         box |= corner_pixel;
-        const QRectF logical(QPointF(box.topLeft() - device.topLeft()) / ratio,
-                             QSizeF(box.size()) / ratio);
+        const QRectF logical(QPointF(box.topLeft()) / ratio, QSizeF(box.size()) / ratio);
         translucent_corners[i] = snapped(logical.toAlignedRect(), step, bounds);
     }
 }

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <array>
 
+#include "gui/stretched_shadow.h"
+
 class QWidget;
 
 namespace hmr {
@@ -43,6 +45,8 @@ public:
 
     // How many times the shadow was blurred: once per size, scale and style.
     int shadows_made() const { return made; }
+    // Whether the last one was blurred from a shortened copy of the widget.
+    bool shadow_shortened() const { return shadow.shortened(); }
 
 protected:
     void draw(QPainter* painter) override;
@@ -50,14 +54,19 @@ protected:
 
 private:
     void make_shadow(const QPixmap& source, QSize area_size);
-    void find_translucent_corners(const QPixmap& source, QPoint widget_at, int step);
+    bool make_shadow_from_outline(QSize area_size, QPoint widget_at, qreal ratio);
+    QImage blurred_and_coloured(QImage moved) const;
+    void keep_shadow(StretchedShadow made_shadow, QSize area_size);
+    void find_translucent_corners(const QImage& painted, QPoint widget_at, QSize cut, int keep,
+                                  int step);
     std::array<QRect, 2> opaque_inside() const;
 
     QWidget* widget;
 
     // The shadow (ARGB32 premultiplied, at the pixel ratio it was made for) and what it was made
     // for: the size of the effect's area in device-independent pixels and the settings.
-    QImage shadow;
+    StretchedShadow shadow;
+    QImage whole_shadow;  // made from `shadow` when first painted between device pixels
     QSize shadow_area;
     qreal shadow_radius = 0;
     QPointF shadow_offset;

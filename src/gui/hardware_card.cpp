@@ -11,6 +11,7 @@
 #include "gui/card.h"
 #include "gui/key_value_row.h"
 #include "gui/status_mark.h"
+#include "gui/wrapped_label.h"
 #include "report/hardware_text.h"
 #include "text/escaped_text.h"
 
@@ -132,7 +133,7 @@ HardwareCard::Note& HardwareCard::note_at(std::size_t index) {
     while (notes_shown.size() <= index) {
         Note note;
         note.mark = new StatusMark(StatusMark::kNoteLineHeight);
-        note.text = new QLabel;
+        note.text = new WrappedLabel;
         note.text->setObjectName(QStringLiteral("noteText"));
         note.text->setTextFormat(Qt::PlainText);
         note.text->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <cstddef>
 
+#include "gui/wrapped_label.h"
 #include "report/presentation.h"
 #include "text/bounded_text.h"
 #include "text/escaped_text.h"
@@ -38,7 +39,7 @@ KeyValueRow::KeyValueRow(const QString& key, const QString& value, QWidget* pare
     key_label->setTextFormat(Qt::PlainText);
     key_label->setMinimumWidth(150);
 
-    value_label = new QLabel(this);
+    value_label = new WrappedLabel(this);
     value_label->setObjectName(QStringLiteral("kvValue"));
     // Values come from the registry: markup in them must show as typed, not render.
     value_label->setTextFormat(Qt::PlainText);

@@ -33,6 +33,7 @@
 #include "gui/key_value_row.h"
 #include "gui/palette.h"
 #include "gui/window_fit.h"
+#include "gui/wrapped_label.h"
 #include "report/presentation.h"
 #include "text/shown_text.h"
 
@@ -43,7 +44,7 @@ namespace {
 constexpr int kLogoSize = 44;
 
 QLabel* plain_label(const QString& text, const char* object_name) {
-    auto* label = new QLabel;
+    auto* label = new WrappedLabel;
     // Named before it has a text: setting the text makes Qt choose the label's accessibility
     // interface, and a title gets its own one by its name.
     label->setObjectName(QLatin1StringView(object_name));
@@ -83,7 +84,7 @@ std::string native_separators(std::string utf8_path) {
 // The status pill: asks for its whole text on one line and wraps only when the layout gives it
 // less. QLabel's own hint for word-wrapped text is a narrow width of its choosing, on which a
 // short headline already wraps, depending on the font.
-class StatusPill final : public QLabel {
+class StatusPill final : public WrappedLabel {
 public:
     QSize sizeHint() const override {
         // The style sheet sets font, padding and border on polish.

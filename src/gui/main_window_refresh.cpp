@@ -13,6 +13,7 @@
 #include "gui/key_value_row.h"
 #include "gui/main_window.h"
 #include "gui/palette.h"
+#include "gui/wrapped_label.h"
 #include "regfile/reg_file_error.h"
 #include "report/presentation.h"
 #include "text/shown_text.h"
@@ -150,7 +151,7 @@ QWidget* MainWindow::bullet(const QString& text) {
     dot->setTextFormat(Qt::PlainText);
     dot->setAlignment(Qt::AlignTop);
 
-    auto* label = new QLabel(text);
+    auto* label = new WrappedLabel(text);
     label->setObjectName(QStringLiteral("noteText"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

@@ -162,6 +162,67 @@ TEST(DropShadow, PaintsOnScreenWhatQtsShadowPaints) {
     }
 }
 
+// A long or tall card's shadow is made from a shortened copy and stretched back: equal to the
+// bit to Qt's own at the sizes around the one where the copy starts being shortened, at widths
+// and heights of either parity, on and off the device pixel grid, and at every scale the window
+// is commonly shown at.
+struct Stretch {
+    const char* what;
+    QPoint position;
+    QSize size;
+    qreal ratio;
+    bool shortened;
+};
+
+constexpr Stretch kStretches[] = {
+    {"just too short to shorten", {50, 40}, {205, 140}, 1.0, false},
+    {"shortened by the least", {50, 40}, {206, 206}, 1.0, true},
+    {"shortened by an odd count", {50, 40}, {211, 209}, 1.0, true},
+    {"window width, a few lines", {50, 40}, {712, 243}, 1.0, true},
+    {"window width, tall", {50, 40}, {712, 612}, 1.0, true},
+    {"wide and low", {50, 40}, {1010, 90}, 1.0, true},
+    {"at 200 %", {50, 40}, {712, 455}, 2.0, true},
+    // Halved, the blur's image is an odd number of pixels: painted back stretched a little.
+    {"odd at 200 % (the whole shadow)", {50, 40}, {403, 389}, 2.0, false},
+    {"odd at 200 %, shortened", {50, 40}, {404, 389}, 2.0, true},
+    {"at 150 %", {50, 40}, {712, 455}, 1.5, true},
+    {"at 150 %, between device pixels", {51, 41}, {712, 455}, 1.5, true},
+    {"at 150 %, shortened both ways", {50, 40}, {712, 468}, 1.5, true},
+    {"odd at 150 % (the whole shadow)", {50, 40}, {531, 267}, 1.5, false},
+    // The offset of 6 px is 7.5 device pixels: the base class moves the card between pixels.
+    {"at 125 % (the whole shadow)", {50, 40}, {712, 455}, 1.25, false},
+    {"at 300 %", {50, 40}, {640, 520}, 3.0, true},
+};
+
+TEST(DropShadow, AShortenedCardsShadowIsTheWholeCardsShadow) {
+    for (const Stretch& stretch : kStretches) {
+        SCOPED_TRACE(stretch.what);
+        CardScene kept;
+        CardScene fresh;
+        fresh.card->setGraphicsEffect(qt_drop_shadow());
+        const QSize room = stretch.size + QSize(110, 110);
+        kept.background.resize(room);
+        fresh.background.resize(room);
+        kept.set(stretch.position, stretch.size, QStringLiteral("Windows 10 Pro"));
+        fresh.set(stretch.position, stretch.size, QStringLiteral("Windows 10 Pro"));
+        const QImage kept_image = kept.rendered(stretch.ratio);
+        EXPECT_EQ(differing_pixels(kept_image, fresh.rendered(stretch.ratio)), 0);
+        const auto* effect =
+            qobject_cast<const CachedDropShadowEffect*>(kept.card->graphicsEffect());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->shadow_shortened(), stretch.shortened);
+        // The shadow is there, all along the long edges: under the bottom edge's middle and
+        // beside the right edge's middle.
+        const QColor background{QLatin1StringView(COLOR_BG)};
+        const QPoint under =
+            stretch.position + QPoint(stretch.size.width() / 2, stretch.size.height() + 3);
+        const QPoint beside =
+            stretch.position + QPoint(stretch.size.width() + 3, stretch.size.height() / 2);
+        EXPECT_LT(qGray(kept_image.pixel(under * stretch.ratio)), qGray(background.rgb()));
+        EXPECT_LT(qGray(kept_image.pixel(beside * stretch.ratio)), qGray(background.rgb()));
+    }
+}
+
 TEST(DropShadow, ANewStyleMakesTheShadowAgain) {
     CardScene kept;
     CardScene fresh;
