@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
         if (mode == QStringLiteral("first")) {
             return 0;
         }
+        // What the event loop does right after the first paint, before the user can move.
+        QApplication::processEvents();
         // With and without the effects in turn, so that a change in the machine's load hits both
         // alike. A switched-off effect paints its widget as if it had none.
         const QList<QGraphicsEffect*> effects = effects_of(window);

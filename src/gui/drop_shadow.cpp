@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <QTimer>
 #include <QTransform>
 #include <QWidget>
 #include <algorithm>
@@ -100,6 +101,7 @@ bool CachedDropShadowEffect::eventFilter(QObject* watched, QEvent* event) {
     // translucent background): the next paint makes the shadow again.
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
         shadow = StretchedShadow();
+        whole_shadow = QImage();
     }
     return QGraphicsDropShadowEffect::eventFilter(watched, event);
 }
@@ -175,8 +177,22 @@ void CachedDropShadowEffect::draw(QPainter* painter) {
             QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
     }
     painter->setClipRegion(shadowed, Qt::IntersectClip);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    shadow.draw(*painter, area.topLeft(), covered);
+    if (!whole_shadow.isNull()) {
+        painter->drawImage(QPointF(area.topLeft()), whole_shadow);
+    } else {
+        // The first paint draws the shortened shadow in pieces, which costs nothing to make but
+        // a little more at every paint than one image; the whole image is made just after it,
+        // once the window is on the screen, for the paints that follow (a hover, a scroll step).
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        shadow.draw(*painter, area.topLeft(), covered);
+        if (shadow.shortened()) {
+            QTimer::singleShot(0, this, [this] {
+                if (!shadow.isNull() && whole_shadow.isNull()) {
+                    whole_shadow = shadow.whole();
+                }
+            });
+        }
+    }
     painter->restore();
     painter->setWorldTransform(restore);
 

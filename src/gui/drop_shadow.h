@@ -66,7 +66,9 @@ private:
     // The shadow (ARGB32 premultiplied, at the pixel ratio it was made for) and what it was made
     // for: the size of the effect's area in device-independent pixels and the settings.
     StretchedShadow shadow;
-    QImage whole_shadow;  // made from `shadow` when first painted between device pixels
+    // `shadow` as one image: made just after the first paint, or for painting between device
+    // pixels.
+    QImage whole_shadow;
     QSize shadow_area;
     qreal shadow_radius = 0;
     QPointF shadow_offset;

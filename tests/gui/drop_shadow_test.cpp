@@ -206,7 +206,11 @@ TEST(DropShadow, AShortenedCardsShadowIsTheWholeCardsShadow) {
         kept.set(stretch.position, stretch.size, QStringLiteral("Windows 10 Pro"));
         fresh.set(stretch.position, stretch.size, QStringLiteral("Windows 10 Pro"));
         const QImage kept_image = kept.rendered(stretch.ratio);
-        EXPECT_EQ(differing_pixels(kept_image, fresh.rendered(stretch.ratio)), 0);
+        const QImage fresh_image = fresh.rendered(stretch.ratio);
+        EXPECT_EQ(differing_pixels(kept_image, fresh_image), 0);
+        // Painted again once the event loop has run: from the stretched shadow made whole.
+        QApplication::processEvents();
+        EXPECT_EQ(differing_pixels(kept.rendered(stretch.ratio), fresh_image), 0);
         const auto* effect =
             qobject_cast<const CachedDropShadowEffect*>(kept.card->graphicsEffect());
         ASSERT_NE(effect, nullptr);

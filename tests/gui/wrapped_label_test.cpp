@@ -51,7 +51,8 @@ struct Change {
 // Each changes the height at 200 px, so a remembered height would be wrong.
 const Change kChanges[] = {
     {"text", [](QLabel& l) { l.setText(kText + kText); }},
-    {"font", [](QLabel& l) {
+    {"font",
+     [](QLabel& l) {
          QFont font = l.font();
          font.setPixelSize(30);
          l.setFont(font);
