@@ -213,15 +213,26 @@ void CachedDropShadowEffect::draw(QPainter* painter) {
         widget->render(painter, opaque_part.boundingRect().topLeft(), opaque_part,
                        QWidget::DrawChildren);
     }
+    // The boxes may overlap (a translucent edge row along the whole bottom at 150 % belongs to
+    // both bottom quarters): each pixel is composited once, by the first box that holds it.
+    QRegion composited;
     for (const QRect& corner : translucent_corners) {
-        if (!corner.intersects(dirty)) {
+        if (corner.isEmpty()) {
+            continue;
+        }
+        const QRegion own = QRegion(corner) - composited;
+        composited += corner;
+        if (!corner.intersects(dirty) || own.isEmpty()) {
             continue;
         }
         QPixmap layers(corner.size() * ratio);
         layers.setDevicePixelRatio(ratio);
         layers.fill(Qt::transparent);
         widget->render(&layers, QPoint(), QRegion(corner), QWidget::DrawChildren);
+        painter->save();
+        painter->setClipRegion(own, Qt::IntersectClip);
         painter->drawPixmap(corner.topLeft(), layers);
+        painter->restore();
     }
 }
 

@@ -189,6 +189,9 @@ constexpr Stretch kStretches[] = {
     {"at 150 %, between device pixels", {51, 41}, {712, 455}, 1.5, true},
     {"at 150 %, shortened both ways", {50, 40}, {712, 468}, 1.5, true},
     {"odd at 150 % (the whole shadow)", {50, 40}, {531, 267}, 1.5, false},
+    // Its bottom edge ends halfway through a device pixel row: a translucent row along the
+    // whole width, in both bottom corners' boxes, composited once.
+    {"odd at 150 %, its bottom edge between device pixels", {50, 40}, {150, 107}, 1.5, false},
     // The offset of 6 px is 7.5 device pixels: the base class moves the card between pixels.
     {"at 125 % (the whole shadow)", {50, 40}, {712, 455}, 1.25, false},
     {"at 300 %", {50, 40}, {640, 520}, 3.0, true},
