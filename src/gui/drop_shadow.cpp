@@ -81,6 +81,31 @@ QRect snapped(const QRect& rect, int step, const QRect& bounds) {
     return grown & bounds;
 }
 
+// What filling `image` with `colour` in the SourceIn mode gives, as the base class's filter
+// colours its blurred shadow. With a solid colour each pixel's result depends on its alpha
+// alone, so Qt's own fill is worked out once for each of the 256 alphas and looked up: the same
+// pixels, a tenth of the time of a fill of the whole image.
+void fill_keeping_alpha(QImage& image, const QColor& colour) {
+    QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
+    auto* probe = reinterpret_cast<QRgb*>(alphas.scanLine(0));
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        probe[alpha] = qRgba(0, 0, 0, alpha);  // premultiplied black of every alpha
+    }
+    QPainter painter(&alphas);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(alphas.rect(), colour);
+    painter.end();
+    std::array<QRgb, 256> result{};
+    std::copy_n(reinterpret_cast<const QRgb*>(alphas.constScanLine(0)), 256, result.begin());
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::transform(line, line + width, line,
+                       [&result](QRgb pixel) { return result[qAlpha(pixel)]; });
+    }
+}
+
 }  // namespace
 
 void drop_shadow(QWidget* widget, int blur, int y, int alpha) {
@@ -260,20 +285,37 @@ void CachedDropShadowEffect::make_shadow(const QPixmap& source, QSize area_size)
     move_painter.setCompositionMode(QPainter::CompositionMode_Source);
     move_painter.drawPixmap(offset(), source);
     move_painter.end();
-    keep_shadow(StretchedShadow(blurred_and_coloured(std::move(moved)), {}, {}), area_size);
+    keep_shadow(StretchedShadow(blurred_and_coloured(std::move(moved), {}, {}), {}, {}), area_size);
+    blurred_short = false;
 }
 
 // The outline of the widget moved by the offset (`moved`, its alpha channel is all that counts),
 // blurred and filled with the colour, as the base class's filter does it.
-QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved) const {
-    QImage blurred(moved.size(), QImage::Format_ARGB32_Premultiplied);
-    blurred.setDevicePixelRatio(moved.devicePixelRatio());
-    blurred.fill(0);
+QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved, ShadowCut widen_across,
+                                                    ShadowCut widen_down) const {
     // Blurred in place, at half size for a radius of 4 or more; then painted back over the
     // whole image, smoothly scaled, as the blur itself paints it when handed a painter.
     const QSize before = moved.size();
     qt_blurImage(nullptr, moved, blurRadius(), false, true);
-    const qreal scale = moved.size() == before ? 1 : 2;
+    const int scale = moved.size() == before ? 1 : 2;
+    if (widen_across.length > 0 || widen_down.length > 0) {
+        // Widened where a cut was taken out of `moved`: halving pairs the same pixels on both
+        // sides of an even cut, so the half-size image is the whole card's with half the cut's
+        // settled columns (rows) taken out, and they are put back.
+        if (scale != 2) {
+            return {};
+        }
+        const StretchedShadow half(std::move(moved), {widen_across.at / 2, widen_across.length / 2},
+                                   {widen_down.at / 2, widen_down.length / 2});
+        if (!half.settled(kSettlingSlackDevicePixels / 2)) {
+            return {};
+        }
+        moved = half.whole();
+    }
+    QImage blurred(before + QSize(widen_across.length, widen_down.length),
+                   QImage::Format_ARGB32_Premultiplied);
+    blurred.setDevicePixelRatio(moved.devicePixelRatio());
+    blurred.fill(0);
     // Qt's raster engine hands the rows of a large smooth or translucent fill to a pool of
     // threads, and a few thousand rows cost more in waking them than they save; in bands of
     // about 64 device pixels each fill stays on this thread. Every pixel is computed from its
@@ -292,11 +334,8 @@ QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved) const {
         painter.drawImage(QRect(QPoint(0, 0), moved.size() / moved.devicePixelRatio()), moved);
         painter.restore();
     }
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    for (int top = 0; top < whole.height(); top += band) {
-        painter.fillRect(QRect(0, top, whole.width(), band), color());
-    }
     painter.end();
+    fill_keeping_alpha(blurred, color());
     return blurred;
 }
 
@@ -341,21 +380,25 @@ bool CachedDropShadowEffect::make_shadow_from_outline(QSize area_size, QPoint wi
         corner_device + blur_settling_pixels(blurRadius()) + kSettlingSlackDevicePixels;
     const int keep = (static_cast<int>(std::ceil(kept_device / ratio)) + step - 1) / step * step;
     // Cut out: a whole, even number of device pixels, so that the blur's halving pairs the same
-    // pixels on both sides of the cut. The blur paints the half back over a rect of its size in
-    // device-independent pixels, rounded: where that rounding stretches it a little, the stretch
-    // grows along the axis and no shortened copy can show it, so such an axis is not cut.
-    const auto cut_of = [keep, step, ratio](int extent, int area_extent) {
+    // pixels on both sides of the cut.
+    const auto cut_of = [keep, step](int extent) {
         const int spare = extent - 2 * keep;
+        return spare < 2 * step ? 0 : spare / (2 * step) * (2 * step);
+    };
+    // The blur paints its half-size image back over a rect of that image's size in
+    // device-independent pixels, rounded: where the rounding stretches it a little (an odd half
+    // at 200 %), the stretch grows along the axis and no shortened shadow can show it. Along
+    // such an axis the half-size image is widened back to the whole card's before it is
+    // painted back, as the blur would have painted the whole card's.
+    const auto painted_back_unstretched = [ratio](int area_extent) {
         const int half = static_cast<int>(std::lround(area_extent * ratio)) / 2;
         const qreal painted_back = half / ratio;
-        if (spare < 2 * step || std::abs(painted_back - std::round(painted_back)) > 1e-6) {
-            return 0;
-        }
-        return spare / (2 * step) * (2 * step);
+        return std::abs(painted_back - std::round(painted_back)) < 1e-6;
     };
     const QSize size = widget->size();
-    const QSize cut(cut_of(size.width(), area_size.width()),
-                    cut_of(size.height(), area_size.height()));
+    const QSize cut(cut_of(size.width()), cut_of(size.height()));
+    const bool widen_across = cut.width() > 0 && !painted_back_unstretched(area_size.width());
+    const bool widen_down = cut.height() > 0 && !painted_back_unstretched(area_size.height());
 
     QImage outline((QSizeF(area_size - cut) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     outline.setDevicePixelRatio(ratio);
@@ -391,13 +434,20 @@ bool CachedDropShadowEffect::make_shadow_from_outline(QSize area_size, QPoint wi
                                       outline_origin.y() + shortened.height() - corner_device))) {
         return false;
     }
-    StretchedShadow made_shadow(blurred_and_coloured(outline),
-                                {device(moved_at.x() + keep), device(cut.width())},
-                                {device(moved_at.y() + keep), device(cut.height())});
+    const ShadowCut across{device(moved_at.x() + keep), device(cut.width())};
+    const ShadowCut down{device(moved_at.y() + keep), device(cut.height())};
+    QImage blurred = blurred_and_coloured(outline, widen_across ? across : ShadowCut{},
+                                          widen_down ? down : ShadowCut{});
+    if (blurred.isNull()) {
+        return false;
+    }
+    StretchedShadow made_shadow(std::move(blurred), widen_across ? ShadowCut{} : across,
+                                widen_down ? ShadowCut{} : down);
     if (!made_shadow.settled(kSettlingSlackDevicePixels)) {
         return false;  // cannot be once the filter has settled; a last check all the same
     }
     keep_shadow(std::move(made_shadow), area_size);
+    blurred_short = cut.width() > 0 || cut.height() > 0;
     find_translucent_corners(outline, moved_at, cut, keep, step);
     return true;
 }

@@ -45,8 +45,10 @@ public:
 
     // How many times the shadow was blurred: once per size, scale and style.
     int shadows_made() const { return made; }
-    // Whether the last one was blurred from a shortened copy of the widget.
-    bool shadow_shortened() const { return shadow.shortened(); }
+    // Whether the last one was blurred from a shortened copy of the widget, and whether it is
+    // stretched when drawn (where it was widened back at half size, it is not).
+    bool shadow_blurred_short() const { return blurred_short; }
+    bool shadow_stretched() const { return shadow.shortened(); }
 
 protected:
     void draw(QPainter* painter) override;
@@ -55,7 +57,7 @@ protected:
 private:
     void make_shadow(const QPixmap& source, QSize area_size);
     bool make_shadow_from_outline(QSize area_size, QPoint widget_at, qreal ratio);
-    QImage blurred_and_coloured(QImage moved) const;
+    QImage blurred_and_coloured(QImage moved, ShadowCut widen_across, ShadowCut widen_down) const;
     void keep_shadow(StretchedShadow made_shadow, QSize area_size);
     void find_translucent_corners(const QImage& painted, QPoint widget_at, QSize cut, int keep,
                                   int step);
@@ -74,6 +76,7 @@ private:
     QPointF shadow_offset;
     QColor shadow_color;
     int made = 0;
+    bool blurred_short = false;
     // Per corner of the widget (in its coordinates), the box that holds its pixels that are not
     // opaque; painted through a pixmap, as the base class paints the whole widget.
     std::array<QRect, 4> translucent_corners{};

@@ -171,30 +171,33 @@ struct Stretch {
     QPoint position;
     QSize size;
     qreal ratio;
-    bool shortened;
+    bool blurred_short;
+    bool stretched;
 };
 
 constexpr Stretch kStretches[] = {
-    {"just too short to shorten", {50, 40}, {205, 140}, 1.0, false},
-    {"shortened by the least", {50, 40}, {206, 206}, 1.0, true},
-    {"shortened by an odd count", {50, 40}, {211, 209}, 1.0, true},
-    {"window width, a few lines", {50, 40}, {712, 243}, 1.0, true},
-    {"window width, tall", {50, 40}, {712, 612}, 1.0, true},
-    {"wide and low", {50, 40}, {1010, 90}, 1.0, true},
-    {"at 200 %", {50, 40}, {712, 455}, 2.0, true},
-    // Halved, the blur's image is an odd number of pixels: painted back stretched a little.
-    {"odd at 200 % (the whole shadow)", {50, 40}, {403, 389}, 2.0, false},
-    {"odd at 200 %, shortened", {50, 40}, {404, 389}, 2.0, true},
-    {"at 150 %", {50, 40}, {712, 455}, 1.5, true},
-    {"at 150 %, between device pixels", {51, 41}, {712, 455}, 1.5, true},
-    {"at 150 %, shortened both ways", {50, 40}, {712, 468}, 1.5, true},
-    {"odd at 150 % (the whole shadow)", {50, 40}, {531, 267}, 1.5, false},
+    {"just too short to shorten", {50, 40}, {205, 140}, 1.0, false, false},
+    {"shortened by the least", {50, 40}, {206, 206}, 1.0, true, true},
+    {"shortened by an odd count", {50, 40}, {211, 209}, 1.0, true, true},
+    {"window width, a few lines", {50, 40}, {712, 243}, 1.0, true, true},
+    {"window width, tall", {50, 40}, {712, 612}, 1.0, true, true},
+    {"wide and low", {50, 40}, {1010, 90}, 1.0, true, true},
+    {"at 200 %", {50, 40}, {712, 455}, 2.0, true, true},
+    // Halved, the blur's image is an odd number of pixels both ways, painted back stretched a
+    // little: widened back at half size before it is painted back.
+    {"odd at 200 % (widened at half size)", {50, 40}, {403, 389}, 2.0, true, false},
+    {"odd at 200 %, stretched across", {50, 40}, {404, 389}, 2.0, true, true},
+    {"at 150 %", {50, 40}, {712, 455}, 1.5, true, true},
+    {"at 150 %, between device pixels", {51, 41}, {712, 455}, 1.5, true, true},
+    {"at 150 %, shortened both ways", {50, 40}, {712, 468}, 1.5, true, true},
+    {"odd at 150 % (widened at half size)", {50, 40}, {531, 267}, 1.5, true, false},
     // Its bottom edge ends halfway through a device pixel row: a translucent row along the
     // whole width, in both bottom corners' boxes, composited once.
-    {"odd at 150 %, its bottom edge between device pixels", {50, 40}, {150, 107}, 1.5, false},
+    {"odd at 150 %, its bottom edge between device pixels", {50, 40}, {150, 107}, 1.5, false,
+     false},
     // The offset of 6 px is 7.5 device pixels: the base class moves the card between pixels.
-    {"at 125 % (the whole shadow)", {50, 40}, {712, 455}, 1.25, false},
-    {"at 300 %", {50, 40}, {640, 520}, 3.0, true},
+    {"at 125 % (the whole shadow)", {50, 40}, {712, 455}, 1.25, false, false},
+    {"at 300 %", {50, 40}, {640, 520}, 3.0, true, true},
 };
 
 TEST(DropShadow, AShortenedCardsShadowIsTheWholeCardsShadow) {
@@ -217,7 +220,8 @@ TEST(DropShadow, AShortenedCardsShadowIsTheWholeCardsShadow) {
         const auto* effect =
             qobject_cast<const CachedDropShadowEffect*>(kept.card->graphicsEffect());
         ASSERT_NE(effect, nullptr);
-        EXPECT_EQ(effect->shadow_shortened(), stretch.shortened);
+        EXPECT_EQ(effect->shadow_blurred_short(), stretch.blurred_short);
+        EXPECT_EQ(effect->shadow_stretched(), stretch.stretched);
         // The shadow is there, all along the long edges: under the bottom edge's middle and
         // beside the right edge's middle.
         const QColor background{QLatin1StringView(COLOR_BG)};
