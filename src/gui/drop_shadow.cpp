@@ -192,14 +192,8 @@ void CachedDropShadowEffect::draw(QPainter* painter) {
     // change no pixel: only the ring around it and its corners get the shadow.
     painter->save();
     QRegion shadowed(area);
-    QRegion covered;  // in the shadow's device pixels
     for (const QRect& opaque : opaque_inside()) {
         shadowed -= opaque.translated(restore.map(QPoint(0, 0)));
-        const QRectF device(QPointF(opaque.topLeft() + widget_at) * ratio,
-                            QSizeF(opaque.size()) * ratio);
-        covered += QRect(
-            QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
-            QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
     }
     painter->setClipRegion(shadowed, Qt::IntersectClip);
     if (!whole_shadow.isNull()) {
@@ -208,6 +202,14 @@ void CachedDropShadowEffect::draw(QPainter* painter) {
         // The first paint draws the shortened shadow in pieces, which costs nothing to make but
         // a little more at every paint than one image; the whole image is made just after it,
         // once the window is on the screen, for the paints that follow (a hover, a scroll step).
+        QRegion covered;  // in the shadow's device pixels: pieces wholly in it are not drawn
+        for (const QRect& opaque : opaque_inside()) {
+            const QRectF device(QPointF(opaque.topLeft() + widget_at) * ratio,
+                                QSizeF(opaque.size()) * ratio);
+            covered += QRect(
+                QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
+                QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
+        }
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
         shadow.draw(*painter, area.topLeft(), covered);
         if (shadow.shortened()) {
@@ -285,8 +287,8 @@ void CachedDropShadowEffect::make_shadow(const QPixmap& source, QSize area_size)
     move_painter.setCompositionMode(QPainter::CompositionMode_Source);
     move_painter.drawPixmap(offset(), source);
     move_painter.end();
-    keep_shadow(StretchedShadow(blurred_and_coloured(std::move(moved), {}, {}), {}, {}), area_size);
-    blurred_short = false;
+    keep_shadow(StretchedShadow(blurred_and_coloured(std::move(moved), {}, {}), {}, {}), area_size,
+                false);
 }
 
 // The outline of the widget moved by the offset (`moved`, its alpha channel is all that counts),
@@ -316,10 +318,10 @@ QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved, ShadowCut wide
                    QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(moved.devicePixelRatio());
     blurred.fill(0);
-    // Qt's raster engine hands the rows of a large smooth or translucent fill to a pool of
-    // threads, and a few thousand rows cost more in waking them than they save; in bands of
-    // about 64 device pixels each fill stays on this thread. Every pixel is computed from its
-    // own position whichever band it is in, so the result is the same.
+    // Qt's raster engine hands the rows of a large smooth painting to a pool of threads, which
+    // costs more in waking them than it saves on images this small; in bands of about 64 device
+    // pixels it stays on this thread. Every pixel is computed from its own position whichever
+    // band it is in, so the result is the same.
     const qreal ratio = blurred.devicePixelRatio();
     const int step = whole_pixel_step(ratio);
     const int band =
@@ -339,8 +341,10 @@ QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved, ShadowCut wide
     return blurred;
 }
 
-void CachedDropShadowEffect::keep_shadow(StretchedShadow made_shadow, QSize area_size) {
+void CachedDropShadowEffect::keep_shadow(StretchedShadow made_shadow, QSize area_size,
+                                         bool from_short_copy) {
     shadow = std::move(made_shadow);
+    blurred_short = from_short_copy;
     whole_shadow = QImage();
     shadow_area = area_size;
     shadow_radius = blurRadius();
@@ -446,8 +450,7 @@ bool CachedDropShadowEffect::make_shadow_from_outline(QSize area_size, QPoint wi
     if (!made_shadow.settled(kSettlingSlackDevicePixels)) {
         return false;  // cannot be once the filter has settled; a last check all the same
     }
-    keep_shadow(std::move(made_shadow), area_size);
-    blurred_short = cut.width() > 0 || cut.height() > 0;
+    keep_shadow(std::move(made_shadow), area_size, cut.width() > 0 || cut.height() > 0);
     find_translucent_corners(outline, moved_at, cut, keep, step);
     return true;
 }
@@ -483,6 +486,13 @@ void CachedDropShadowEffect::find_translucent_corners(const QImage& painted, QPo
         return at == cut_at ? std::pair{at, at + cut_length}
                             : std::pair{at + cut_length, at + cut_length};
     };
+    std::array<QRect, 4> quarters{};
+    for (std::size_t i = 0; i < quarters.size(); ++i) {
+        quarters[i] =
+            QRect(QPoint((i & 1) != 0 ? middle.x() + 1 : 0, (i & 2) != 0 ? middle.y() + 1 : 0),
+                  QPoint((i & 1) != 0 ? whole.right() : middle.x(),
+                         (i & 2) != 0 ? whole.bottom() : middle.y()));
+    }
     // Per quarter: the device pixels that are not opaque, as a bounding box.
     std::array<QRect, 4> found{};
     for (int y = in_image.top(); y <= in_image.bottom(); ++y) {
@@ -494,12 +504,8 @@ void CachedDropShadowEffect::find_translucent_corners(const QImage& painted, QPo
             }
             const auto [left, right] = stands_for(x - origin.x(), device(keep), device_cut.width());
             const QRect pixels(QPoint(left, top), QPoint(right, bottom));
-            for (int quarter = 0; quarter < 4; ++quarter) {
-                const QRect quarter_rect(QPoint((quarter & 1) != 0 ? middle.x() + 1 : 0,
-                                                (quarter & 2) != 0 ? middle.y() + 1 : 0),
-                                         QPoint((quarter & 1) != 0 ? whole.right() : middle.x(),
-                                                (quarter & 2) != 0 ? whole.bottom() : middle.y()));
-                found[quarter] |= pixels & quarter_rect;
+            for (std::size_t i = 0; i < quarters.size(); ++i) {
+                found[i] |= pixels & quarters[i];
             }
         }
     }

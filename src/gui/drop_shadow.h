@@ -27,8 +27,10 @@ void drop_shadow(QWidget* widget, int blur = 28, int y = 6, int alpha = 42);
 // The shadow is made from the widget's alpha channel alone (the base class offsets the rendered
 // widget, blurs its alpha and fills that with the colour), so it is kept for as long as that
 // alpha channel cannot have changed: the same size, the same device pixel ratio (a move to a
-// screen of another scale changes it), the same style, the same blur, offset and colour. On
-// every other paint the widget is painted over the kept shadow directly, only where it needs
+// screen of another scale changes it), the same style, the same blur, offset and colour.
+// A long or tall widget's shadow is blurred from a shortened copy of its outline and stretched
+// back (StretchedShadow), which is exact where Qt's blur has settled along the straight edges.
+// On every other paint the widget is painted over the kept shadow directly, only where it needs
 // repainting, and its translucent corners through a pixmap as the base class paints them, so
 // that every pixel comes out as the base class's (draw() in drop_shadow.cpp says why).
 //
@@ -58,15 +60,16 @@ private:
     void make_shadow(const QPixmap& source, QSize area_size);
     bool make_shadow_from_outline(QSize area_size, QPoint widget_at, qreal ratio);
     QImage blurred_and_coloured(QImage moved, ShadowCut widen_across, ShadowCut widen_down) const;
-    void keep_shadow(StretchedShadow made_shadow, QSize area_size);
+    void keep_shadow(StretchedShadow made_shadow, QSize area_size, bool from_short_copy);
     void find_translucent_corners(const QImage& painted, QPoint widget_at, QSize cut, int keep,
                                   int step);
     std::array<QRect, 2> opaque_inside() const;
 
     QWidget* widget;
 
-    // The shadow (ARGB32 premultiplied, at the pixel ratio it was made for) and what it was made
-    // for: the size of the effect's area in device-independent pixels and the settings.
+    // The shadow (ARGB32 premultiplied, at the pixel ratio it was made for, perhaps shortened)
+    // and what it was made for: the size of the effect's area in device-independent pixels and
+    // the settings.
     StretchedShadow shadow;
     // `shadow` as one image: made just after the first paint, or for painting between device
     // pixels.
