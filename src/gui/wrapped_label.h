@@ -15,6 +15,9 @@ namespace hmr {
 // keeps the last few answers for as long as everything the answer depends on is unchanged: the
 // text, the font, the margins, the alignment, wrapping and text format, and the screen's
 // resolution. Each is compared on every call, so no change can leave a stale height behind.
+//
+// Plain text that fits on its lines at one width fits at every wider width, laid out the same:
+// once a width gives the height of the unwrapped text, no wider width is laid out again.
 class WrappedLabel : public QLabel {
 public:
     explicit WrappedLabel(QWidget* parent = nullptr);
@@ -42,14 +45,17 @@ private:
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs layout_inputs() const;
+    int unwrapped_height() const;
 
     struct Remembered {
         int width = -1;
         int height = 0;
     };
     mutable LayoutInputs remembered_for;
-    mutable std::array<Remembered, 4> remembered{};
+    mutable std::array<Remembered, 8> remembered{};
     mutable std::size_t next_slot = 0;
+    // The narrowest width laid out so far at which no line of plain text was wrapped.
+    mutable int unwrapped_from = -1;
     mutable int made = 0;
 };
 

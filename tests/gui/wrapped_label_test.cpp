@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QMargins>
 #include <QString>
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "gui/wrapped_label.h"
 
@@ -41,6 +44,57 @@ TEST(WrappedLabel, GivesQLabelsHeightsLayingEachWidthOutOnce) {
             << width;
     }
     EXPECT_EQ(labels.wrapped.layouts_made(), 4);
+}
+
+// Texts whose heights a width could get wrong: short, long, with a line break of its own, ending
+// in a letter that reaches past its advance (italic), and a word longer than most widths.
+struct SweptText {
+    const char* what;
+    QString text;
+    bool italic;
+};
+
+const SweptText kSweptTexts[] = {
+    {"short", QStringLiteral("Pro"), false},
+    {"sentence", kText, false},
+    {"own line break", QStringLiteral("Windows 10 Pro\nthe edition is kept as it is"), false},
+    {"overhanging last letter", QStringLiteral("Upgrade is not available for this staff"), true},
+    {"long word", QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT"), false},
+};
+
+TEST(WrappedLabel, EveryWidthGivesQLabelsHeightWiderOnesUnwrappedAreNotLaidOut) {
+    std::vector<int> widths;
+    for (int width = 1; width <= 1400; width += 3) {
+        widths.push_back(width);
+    }
+    // In no order, as nested layouts ask.
+    std::shuffle(widths.begin(), widths.end(), std::mt19937(7));
+    for (const SweptText& swept : kSweptTexts) {
+        SCOPED_TRACE(swept.what);
+        LabelPair labels;
+        labels.change([&swept](QLabel& label) {
+            label.setTextFormat(Qt::PlainText);
+            label.setText(swept.text);
+            QFont font = label.font();
+            font.setItalic(swept.italic);
+            label.setFont(font);
+        });
+        for (const int width : widths) {
+            ASSERT_EQ(labels.wrapped.heightForWidth(width), labels.plain.heightForWidth(width))
+                << width;
+        }
+        // Widths wider than an unwrapped one were answered without a layout.
+        EXPECT_LT(labels.wrapped.layouts_made(), static_cast<int>(widths.size()));
+
+        // Once unwrapped at 1400 px, no wider width is laid out.
+        labels.change([](QLabel& label) { label.setIndent(1); });
+        const int made = labels.wrapped.layouts_made();
+        for (int width = 1400; width <= 3000; width += 100) {
+            ASSERT_EQ(labels.wrapped.heightForWidth(width), labels.plain.heightForWidth(width))
+                << width;
+        }
+        EXPECT_EQ(labels.wrapped.layouts_made(), made + 1);
+    }
 }
 
 struct Change {
