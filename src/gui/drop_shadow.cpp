@@ -106,6 +106,85 @@ void fill_keeping_alpha(QImage& image, const QColor& colour) {
     }
 }
 
+// What was blurred and what it gave, for the last few blurs of the process. The window's cards
+// are drawn alike, so a card shortened to its corners has the very outline of the next one: the
+// second is not blurred again. Everything the result depends on is in the key, compared in full
+// (the image to its last pixel), so a different card can never be handed another's shadow.
+struct BlurKey {
+    QImage image;
+    qreal ratio = 0;
+    qreal radius = 0;
+    QRgb colour = 0;
+    ShadowCut across;
+    ShadowCut down;
+
+    bool operator==(const BlurKey& other) const {
+        return ratio == other.ratio && radius == other.radius && colour == other.colour &&
+               across.at == other.across.at && across.length == other.across.length &&
+               down.at == other.down.at && down.length == other.down.length &&
+               image == other.image;
+    }
+};
+
+class BlurMemo {
+public:
+    using Key = BlurKey;
+
+    const QImage* find(const Key& key) const {
+        if (!worth_keeping(key.image)) {
+            return nullptr;
+        }
+        for (const auto& [kept_key, result] : kept) {
+            if (kept_key == key) {
+                return &result;
+            }
+        }
+        return nullptr;
+    }
+    void keep(Key key, QImage result) {
+        if (!worth_keeping(key.image)) {
+            return;
+        }
+        kept[next] = {std::move(key), std::move(result)};
+        next = (next + 1) % kept.size();
+    }
+
+private:
+    // A shortened outline is a few hundred device pixels across; a whole card's, blurred where
+    // it could not be shortened, is that card's own and would only hold memory.
+    static bool worth_keeping(const QImage& image) {
+        return static_cast<qint64>(image.width()) * image.height() <= 640 * 640;
+    }
+
+    std::array<std::pair<Key, QImage>, 4> kept{};
+    std::size_t next = 0;
+};
+
+// Painting happens on the GUI thread only.
+BlurMemo& blurred_outlines() {
+    static BlurMemo memo;
+    return memo;
+}
+BlurMemo& halved_blurs() {
+    static BlurMemo memo;
+    return memo;
+}
+
+int blurs = 0;
+
+// Qt's blur of `image` in place (at half size for a radius of 4 or more), or what it gave the
+// last time it was handed the same image.
+void blur_in_place(QImage& image, qreal radius) {
+    BlurMemo::Key key{image, image.devicePixelRatio(), radius, 0, {}, {}};
+    if (const QImage* blurred = halved_blurs().find(key)) {
+        image = *blurred;
+        return;
+    }
+    qt_blurImage(nullptr, image, radius, false, true);
+    ++blurs;
+    halved_blurs().keep(std::move(key), image);
+}
+
 }  // namespace
 
 void drop_shadow(QWidget* widget, int blur, int y, int alpha) {
@@ -114,6 +193,10 @@ void drop_shadow(QWidget* widget, int blur, int y, int alpha) {
     effect->setOffset(0, y);
     effect->setColor(QColor(0, 0, 0, alpha));
     widget->setGraphicsEffect(effect);
+}
+
+int CachedDropShadowEffect::blurs_made() {
+    return blurs;
 }
 
 CachedDropShadowEffect::CachedDropShadowEffect(QWidget* widget)
@@ -297,8 +380,13 @@ QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved, ShadowCut wide
                                                     ShadowCut widen_down) const {
     // Blurred in place, at half size for a radius of 4 or more; then painted back over the
     // whole image, smoothly scaled, as the blur itself paints it when handed a painter.
+    BlurMemo::Key key{moved, moved.devicePixelRatio(), blurRadius(), color().rgba(), widen_across,
+                      widen_down};
+    if (const QImage* made_before = blurred_outlines().find(key)) {
+        return *made_before;
+    }
     const QSize before = moved.size();
-    qt_blurImage(nullptr, moved, blurRadius(), false, true);
+    blur_in_place(moved, blurRadius());
     const int scale = moved.size() == before ? 1 : 2;
     if (widen_across.length > 0 || widen_down.length > 0) {
         // Widened where a cut was taken out of `moved`: halving pairs the same pixels on both
@@ -338,6 +426,7 @@ QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved, ShadowCut wide
     }
     painter.end();
     fill_keeping_alpha(blurred, color());
+    blurred_outlines().keep(std::move(key), blurred);
     return blurred;
 }
 

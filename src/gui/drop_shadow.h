@@ -51,6 +51,9 @@ public:
     // stretched when drawn (where it was widened back at half size, it is not).
     bool shadow_blurred_short() const { return blurred_short; }
     bool shadow_stretched() const { return shadow.shortened(); }
+    // How many times, in this process, an outline was handed to Qt's blur: cards drawn alike
+    // whose shortened outlines are the same image share one blur.
+    static int blurs_made();
 
 protected:
     void draw(QPainter* painter) override;

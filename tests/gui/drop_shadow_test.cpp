@@ -234,6 +234,31 @@ TEST(DropShadow, AShortenedCardsShadowIsTheWholeCardsShadow) {
     }
 }
 
+// The window's cards are drawn alike: shortened, two cards of one width whose heights are of the
+// same parity have the same outline, and the second shares the first one's blur; a height of the
+// other parity pairs the blur's pixels differently and is blurred on its own. Each is still Qt's.
+TEST(DropShadow, CardsShortenedToTheSameOutlineShareOneBlur) {
+    struct Shared {
+        QSize size;
+        int new_blurs;
+    };
+    // A width no other test uses, so that no earlier blur is kept for it.
+    const Shared cards[] = {{{698, 301}, 1}, {{698, 455}, 0}, {{698, 300}, 1}, {{698, 612}, 0}};
+    for (const Shared& shared : cards) {
+        SCOPED_TRACE(shared.size.height());
+        CardScene kept;
+        CardScene fresh;
+        fresh.card->setGraphicsEffect(qt_drop_shadow());
+        kept.background.resize(shared.size + QSize(110, 110));
+        fresh.background.resize(shared.size + QSize(110, 110));
+        kept.set({50, 40}, shared.size, QStringLiteral("Windows 10 Pro"));
+        fresh.set({50, 40}, shared.size, QStringLiteral("Windows 10 Pro"));
+        const int before = CachedDropShadowEffect::blurs_made();
+        EXPECT_EQ(differing_pixels(kept.rendered(1.0), fresh.rendered(1.0)), 0);
+        EXPECT_EQ(CachedDropShadowEffect::blurs_made() - before, shared.new_blurs);
+    }
+}
+
 TEST(DropShadow, ANewStyleMakesTheShadowAgain) {
     CardScene kept;
     CardScene fresh;
