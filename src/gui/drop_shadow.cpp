@@ -60,18 +60,6 @@ int blur_settling_pixels(qreal radius) {
     return halved ? 2 * most : most;
 }
 
-// The smallest step of device-independent pixels that is a whole number of device pixels at
-// `ratio` (1 at 100 % and 200 %, 2 at 150 %, 4 at 125 %); 0 when there is none up to 8.
-int whole_pixel_step(qreal ratio) {
-    for (int step = 1; step <= 8; ++step) {
-        const qreal device = step * ratio;
-        if (std::abs(device - std::round(device)) < 1e-6) {
-            return step;
-        }
-    }
-    return 0;
-}
-
 // `rect` grown outwards to multiples of `step` from the widget's origin, kept inside `bounds`.
 QRect snapped(const QRect& rect, int step, const QRect& bounds) {
     const auto down = [step](int v) { return v - ((v % step) + step) % step; };

@@ -70,14 +70,14 @@ HardwareCard::HardwareCard() : frame(new Card) {
     lay->setSpacing(10);
 
     // Named before it has a text, which makes Qt choose its accessibility interface: a heading's.
-    auto* heading = new QLabel;
+    auto* heading = new WrappedLabel;
     heading->setObjectName(QStringLiteral("sectionTitle"));
     heading->setTextFormat(Qt::PlainText);
     heading->setText(QStringLiteral("Hardware Readiness"));
     lay->addWidget(heading);
 
     // The one hardware verdict, in the pill style of the upgrade assessment's status.
-    headline = new QLabel;
+    headline = new WrappedLabel;
     headline->setObjectName(QStringLiteral("statusPill"));
     headline->setTextFormat(Qt::PlainText);
     headline->setAlignment(Qt::AlignCenter);

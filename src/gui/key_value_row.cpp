@@ -34,7 +34,7 @@ KeyValueRow::KeyValueRow(const QString& key, const QString& value, QWidget* pare
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(16);
 
-    auto* key_label = new QLabel(key, this);
+    auto* key_label = new WrappedLabel(key, this);
     key_label->setObjectName(QStringLiteral("kvKey"));
     key_label->setTextFormat(Qt::PlainText);
     key_label->setMinimumWidth(150);

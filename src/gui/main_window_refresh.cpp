@@ -128,7 +128,7 @@ void MainWindow::refresh_edition_card(const InstallationInfo& info, const Upgrad
         QString::fromStdString(edition_options_intro(info, shown_text(info.edition))));
     edition_chip_count->setText(shown(option_count_label(block->options.size())));
     for (const auto& option : block->options) {
-        auto* chip = new QLabel(shown(option));
+        auto* chip = new WrappedLabel(shown(option));
         chip->setObjectName(QStringLiteral("chip"));
         chip->setTextFormat(Qt::PlainText);
         chip->setAlignment(Qt::AlignCenter);
@@ -146,7 +146,7 @@ QWidget* MainWindow::bullet(const QString& text) {
     lay->setSpacing(8);
     lay->setContentsMargins(0, 0, 0, 0);
 
-    auto* dot = new QLabel(QStringLiteral("\u2022"));
+    auto* dot = new WrappedLabel(QStringLiteral("\u2022"));
     dot->setObjectName(QStringLiteral("bullet"));
     dot->setTextFormat(Qt::PlainText);
     dot->setAlignment(Qt::AlignTop);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -82,11 +83,28 @@ bool StretchedShadow::settled(int around) const {
            (down.length == 0 || repeats(image, Qt::Vertical, down.at - around, down.at + around));
 }
 
+int whole_pixel_step(qreal ratio) {
+    for (int step = 1; step <= 8; ++step) {
+        const qreal device = step * ratio;
+        if (std::abs(device - std::round(device)) < 1e-6) {
+            return step;
+        }
+    }
+    return 0;
+}
+
 void StretchedShadow::draw(QPainter& painter, QPoint at, const QRegion& skip) const {
     if (image.isNull()) {
         return;
     }
     const qreal ratio = image.devicePixelRatio();
+    // Qt's raster engine hands a painting of more than about a hundred rows of spans to a pool of
+    // threads, started on first use and woken for each piece: on the first paint that costs more
+    // than the pieces themselves. In bands of about 32 device rows (whole device pixels, so that
+    // each row is painted as it would be at once) every piece stays on this thread.
+    const int step = whole_pixel_step(ratio);
+    const int band = step == 0 ? 0 : std::max(1, static_cast<int>(32 / (step * ratio))) * step;
+    const QRect whole_area(at, (QSizeF(size()) / ratio).toSize() + QSize(1, 1));
     for (const Piece& row : pieces(image.height(), down)) {
         for (const Piece& column : pieces(image.width(), across)) {
             if (row.length <= 0 || column.length <= 0) {
@@ -99,10 +117,27 @@ void StretchedShadow::draw(QPainter& painter, QPoint at, const QRegion& skip) co
             const QRectF source(column.from, row.from, column.repeated ? 1 : column.length,
                                 row.repeated ? 1 : row.length);
             const QPointF target = QPointF(at) + QPointF(to.topLeft()) / ratio;
-            if (!column.repeated && !row.repeated) {
-                painter.drawImage(target, image, source);
-            } else {
-                painter.drawImage(QRectF(target, QSizeF(to.size()) / ratio), image, source);
+            const QRectF target_rect(target, QSizeF(to.size()) / ratio);
+            const auto draw_piece = [&] {
+                if (!column.repeated && !row.repeated) {
+                    painter.drawImage(target, image, source);
+                } else {
+                    painter.drawImage(target_rect, image, source);
+                }
+            };
+            if (band == 0) {
+                draw_piece();
+                continue;
+            }
+            for (int top = whole_area.top(); top <= whole_area.bottom(); top += band) {
+                const QRect band_rect(whole_area.left(), top, whole_area.width(), band);
+                if (!QRectF(band_rect).intersects(target_rect)) {
+                    continue;
+                }
+                painter.save();
+                painter.setClipRect(band_rect, Qt::IntersectClip);
+                draw_piece();
+                painter.restore();
             }
         }
     }

@@ -17,6 +17,10 @@ namespace hmr {
 // other than ARGB32 premultiplied.
 bool repeats(const QImage& image, Qt::Orientation along, int first, int last);
 
+// The smallest step of device-independent pixels that is a whole number of device pixels at
+// `ratio` (1 at 100 % and 200 %, 2 at 150 %, 4 at 125 %); 0 when there is none up to 8.
+int whole_pixel_step(qreal ratio);
+
 // Where the straight middle of the widget was taken out along one axis: `length` device pixels,
 // at device pixel `at` of the shortened image (the first column or row after the cut).
 struct ShadowCut {

@@ -1,10 +1,21 @@
 #include "gui/wrapped_label.h"
 
+#include <QFontMetrics>
 #include <QMovie>
 #include <QPicture>
 #include <QPixmap>
+#include <QStyle>
+#include <algorithm>
+#include <limits>
 
 namespace hmr {
+
+namespace {
+
+// The slot of the one layout of text that does not wrap: the width it is given changes nothing.
+constexpr int kAnyWidth = std::numeric_limits<int>::min();
+
+}  // namespace
 
 WrappedLabel::WrappedLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -18,47 +29,128 @@ WrappedLabel::LayoutInputs WrappedLabel::layout_inputs() const {
             indent(),
             static_cast<int>(alignment()),
             wordWrap(),
-            static_cast<int>(textFormat()),
+            minimumSize(),
+            maximumWidth(),
+            frameWidth(),
             logicalDpiY(),
             devicePixelRatioF()};
 }
 
-// QLabel works out its minimum size hint from its text laid out at the widest width, unwrapped
-// (and remembers it until something changes); the layouts ask for it anyway.
-int WrappedLabel::unwrapped_height() const {
-    return QLabel::minimumSizeHint().height();
+// Plain text, laid out by QLabel with QFontMetrics and nothing else. Rich or selectable text is
+// laid out by a text document, a picture is not text, and a buddy's shortcut changes the flags.
+bool WrappedLabel::sized_here() const {
+    return textFormat() == Qt::PlainText && !text().isEmpty() && buddy() == nullptr &&
+           !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+           pixmap().isNull() && movie() == nullptr && picture().isNull();
 }
 
-int WrappedLabel::heightForWidth(int width) const {
-    if (!pixmap().isNull() || movie() != nullptr || !picture().isNull()) {
-        return QLabel::heightForWidth(width);  // not laid-out text: nothing worth keeping
-    }
+QRect WrappedLabel::laid_out(int inner_width, int flags) const {
     LayoutInputs inputs = layout_inputs();
-    if (inputs == remembered_for) {
-        for (const Remembered& entry : remembered) {
-            if (entry.width == width) {
-                return entry.height;
-            }
-        }
-        if (unwrapped_from >= 0 && width >= unwrapped_from) {
-            return unwrapped_height();
-        }
-    } else {
+    if (!(inputs == remembered_for)) {
         remembered_for = std::move(inputs);
         remembered.fill(Remembered{});
         unwrapped_from = -1;
     }
-    const int height = QLabel::heightForWidth(width);
-    // Wrapping a line adds one, so the unwrapped height means that nothing was wrapped; and
-    // text that fits on its lines at a width fits on the same lines at any wider one. (Rich
-    // text may mix line heights, and is left to QLabel.)
-    if (textFormat() == Qt::PlainText && height == unwrapped_height() &&
-        (unwrapped_from < 0 || width < unwrapped_from)) {
-        unwrapped_from = width;
+    const int slot_width = (flags & Qt::TextWordWrap) != 0 ? inner_width : kAnyWidth;
+    for (const Remembered& entry : remembered) {
+        if (entry.width == slot_width) {
+            return entry.bounds;
+        }
     }
-    remembered[next_slot] = {width, height};
+    const QRect bounds = fontMetrics().boundingRect(0, 0, inner_width, 2000, flags, text());
+    remembered[next_slot] = {slot_width, bounds};
     next_slot = (next_slot + 1) % remembered.size();
     ++made;
+    return bounds;
+}
+
+// What QLabel works out for plain text, step by step: the width less the margins, the indent
+// and the contents margins; laid out with the label's alignment (centring turned off, as it only
+// moves the text), tabs expanded, wrapped if it wraps; for the size it prefers, a wrapped text
+// is tried at 80 average characters, and half and a quarter of that where it fits on a few lines.
+QSize WrappedLabel::size_for_width(int width) const {
+    if (minimumWidth() > 0) {
+        width = std::max(width, minimumWidth());
+    }
+    const QMargins margins = contentsMargins();
+    const QSize contents_margin(margins.left() + margins.right(), margins.top() + margins.bottom());
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    const QFontMetrics metrics = fontMetrics();
+    const Qt::Alignment direction_free = alignment();
+    const int align = static_cast<int>(QStyle::visualAlignment(
+        text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, direction_free));
+    int indent_pixels = indent();
+    if (indent_pixels < 0 && frameWidth() != 0) {
+        indent_pixels = metrics.horizontalAdvance(QLatin1Char('x')) - margin() * 2;
+    }
+    if (indent_pixels > 0) {
+        if ((align & Qt::AlignLeft) != 0 || (align & Qt::AlignRight) != 0) {
+            hextra += indent_pixels;
+        }
+        if ((align & Qt::AlignTop) != 0 || (align & Qt::AlignBottom) != 0) {
+            vextra += indent_pixels;
+        }
+    }
+    const int flags = (align | Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0)) &
+                      ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const bool try_width = width < 0 && wordWrap();
+    if (try_width) {
+        width = std::min(metrics.averageCharWidth() * 80, maximumWidth());
+    } else if (width < 0) {
+        width = 2000;
+    }
+    width -= hextra + contents_margin.width();
+    QRect bounds = laid_out(width, flags);
+    if (try_width && bounds.height() < 4 * metrics.lineSpacing() && bounds.width() > width / 2) {
+        bounds = laid_out(width / 2, flags);
+    }
+    if (try_width && bounds.height() < 2 * metrics.lineSpacing() && bounds.width() > width / 4) {
+        bounds = laid_out(width / 4, flags);
+    }
+    const QSize contents(bounds.width() + hextra, bounds.height() + vextra);
+    return (contents + contents_margin).expandedTo(minimumSize());
+}
+
+QSize WrappedLabel::sizeHint() const {
+    if (!sized_here()) {
+        return QLabel::sizeHint();
+    }
+    ensurePolished();  // the style sheet sets the font and margins on polish
+    return size_for_width(-1);
+}
+
+QSize WrappedLabel::minimumSizeHint() const {
+    if (!sized_here()) {
+        return QLabel::minimumSizeHint();
+    }
+    ensurePolished();
+    const QSize preferred = size_for_width(-1);
+    // As high as one unwrapped line, as wide as the widest word (wrapped at every word).
+    QSize minimum(size_for_width(0).width(), size_for_width(QWIDGETSIZE_MAX).height());
+    if (preferred.height() < minimum.height()) {
+        minimum.setHeight(preferred.height());
+    }
+    return minimum;
+}
+
+int WrappedLabel::heightForWidth(int width) const {
+    if (!sized_here()) {
+        return QLabel::heightForWidth(width);
+    }
+    if (!wordWrap() || width > QWIDGETSIZE_MAX) {
+        return size_for_width(width).height();
+    }
+    // A wider width never wraps more, so the height never grows with the width: once a width
+    // gives the height of the widest a label can be, every wider width gives it too.
+    const int widest = size_for_width(QWIDGETSIZE_MAX).height();
+    if (unwrapped_from >= 0 && width >= unwrapped_from) {
+        return widest;
+    }
+    const int height = size_for_width(width).height();
+    if (height == widest) {
+        unwrapped_from = width;
+    }
     return height;
 }
 

@@ -1,35 +1,43 @@
-// A word-wrapped label that lays its text out once per width.
+// A plain-text label that lays its text out once per width.
 #pragma once
 
 #include <QFont>
 #include <QLabel>
 #include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 
 namespace hmr {
 
-// QLabel computes its height for a width by laying its whole text out again on every call, and
-// the window's nested layouts ask each wrapped label for the same few widths hundreds of times
-// while it is first shown (two thirds of the time to its first paint went there). This label
-// keeps the last few answers for as long as everything the answer depends on is unchanged: the
-// text, the font, the margins, the alignment, wrapping and text format, and the screen's
-// resolution. Each is compared on every call, so no change can leave a stale height behind.
+// QLabel lays its whole text out again for every size it is asked for: three times for its size
+// hints alone (at its preferred width, unwrapped and wrapped at every word, even when it does not
+// wrap at all), and once more for every height for a width, which the window's nested layouts
+// ask of each wrapped label for the same few widths hundreds of times while it is first shown.
+// This label works its sizes out as QLabel does, from layouts kept by width for as long as
+// everything they depend on is unchanged: the text, the font, margins, indent, alignment,
+// wrapping, minimum and maximum size, frame and the screen's resolution. Each is compared on
+// every call, so no change can leave a stale size behind.
 //
 // Plain text that fits on its lines at one width fits at every wider width, laid out the same:
-// once a width gives the height of the unwrapped text, no wider width is laid out again.
+// once a width leaves it as it is unwrapped, no wider width is laid out again.
+//
+// Rich text, selectable text, a buddy's shortcut or a picture are QLabel's own.
 class WrappedLabel : public QLabel {
 public:
     explicit WrappedLabel(QWidget* parent = nullptr);
     explicit WrappedLabel(const QString& text, QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
-    // How many times a height was laid out rather than remembered.
+    // How many times the text was laid out for a size rather than remembered.
     int layouts_made() const { return made; }
 
 private:
-    // What QLabel's height for a width depends on, besides the width.
+    // Everything QLabel's sizes depend on, besides the width asked for.
     struct LayoutInputs {
         QString text;
         QFont font;
@@ -38,23 +46,29 @@ private:
         int indent = 0;
         int alignment = 0;
         bool word_wrap = false;
-        int text_format = 0;
+        QSize minimum_size;
+        int maximum_width = 0;
+        int frame_width = 0;
         int dpi = 0;
         qreal device_pixel_ratio = 0;
 
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs layout_inputs() const;
-    int unwrapped_height() const;
+    bool sized_here() const;
+    // QLabel's size of its text for a width (-1: the size it prefers).
+    QSize size_for_width(int width) const;
+    // The text's bounding rect laid out `inner_width` wide, with QLabel's flags.
+    QRect laid_out(int inner_width, int flags) const;
 
     struct Remembered {
         int width = -1;
-        int height = 0;
+        QRect bounds;
     };
     mutable LayoutInputs remembered_for;
-    mutable std::array<Remembered, 8> remembered{};
+    mutable std::array<Remembered, 12> remembered{};
     mutable std::size_t next_slot = 0;
-    // The narrowest width laid out so far at which no line of plain text was wrapped.
+    // The narrowest width asked for that gave the height of the widest.
     mutable int unwrapped_from = -1;
     mutable int made = 0;
 };
