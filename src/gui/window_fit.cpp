@@ -5,7 +5,8 @@
 namespace hmr {
 
 WindowSizes fit_window_sizes(QSize available, QSize frame) {
-    const QSize room = available - frame;
+    // A frame not known yet is QSize(), whose -1 × -1 would add a pixel each way.
+    const QSize room = available - frame.expandedTo(QSize(0, 0));
     if (room.width() <= 0 || room.height() <= 0) {
         return {kMinimumWindowSize, kFirstWindowSize};
     }

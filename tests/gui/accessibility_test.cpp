@@ -390,6 +390,9 @@ const FitCase kFitCases[] = {
     {"narrow_and_low", {640, 400}, {0, 0}, {640, 400}, {640, 400}},
     {"between_minimum_and_first", {720, 600}, {0, 0}, {680, 560}, {720, 600}},
     {"screen_not_set_up", {0, 0}, {0, 0}, {680, 560}, {760, 640}},
+    // Before the window is shown its frame is not known: an empty size, taken as none (it once
+    // made the window a pixel larger than the screen, and so laid out twice on showing).
+    {"frame_not_known_yet", {400, 400}, QSize(), {400, 400}, {400, 400}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowFit, ::testing::ValuesIn(kFitCases),
