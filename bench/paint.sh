@@ -18,7 +18,14 @@ file=examples/windows10-pro-22h2.reg
 size=760x640 # the window's size when it opens
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen
+# The off-screen platform's own screen is 800 x 800 pixels, 400 x 400 at 200 %: the window would
+# shrink to fit it, and be laid out twice. A 4K screen holds the window at its first size at both
+# scales, as a 1080p (100 %) or 4K (200 %) laptop does.
+cat >"$work/screen.json" <<'JSON'
+{ "screens": [ { "name": "4k", "x": 0, "y": 0, "width": 3840, "height": 2160,
+                 "logicalDpi": 96, "logicalBpp": 32, "dpr": 1 } ] }
+JSON
+export QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # field NAME FILE: the median of NAME=value over the lines of FILE.
@@ -48,8 +55,9 @@ for scale in 1 2; do
     done
     awk -v pct=$((scale * 100)) -v a="$(field repaint_ms "$work/repaint")" \
         -v b="$(field without_effects_ms "$work/repaint")" -v f="$(median <"$work/first")" \
-        -v t="$(median <"$work/floor")" 'BEGIN {
-        printf "  at %d %%:\n", pct
+        -v t="$(median <"$work/floor")" \
+        -v shown="$(tr ' ' '\n' <"$work/repaint" | awk -F= '$1 == "size" { print $2; exit }')" 'BEGIN {
+        printf "  at %d %% (the window %s):\n", pct, shown
         printf "    one full repaint: with the shadows %.2f ms, effects off %.2f ms, ratio %.2f (target <= 1.50)\n", a, b, a / b
         printf "    first paint, whole process: window %.1f ms, shown typography floor %.1f ms, ratio %.2f (target <= 1.50)\n", f, t, f / t
     }'
