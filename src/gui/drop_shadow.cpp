@@ -109,8 +109,7 @@ struct BlurKey {
     bool operator==(const BlurKey& other) const {
         return ratio == other.ratio && radius == other.radius && colour == other.colour &&
                across.at == other.across.at && across.length == other.across.length &&
-               down.at == other.down.at && down.length == other.down.length &&
-               image == other.image;
+               down.at == other.down.at && down.length == other.down.length && image == other.image;
     }
 };
 
@@ -368,8 +367,8 @@ QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved, ShadowCut wide
                                                     ShadowCut widen_down) const {
     // Blurred in place, at half size for a radius of 4 or more; then painted back over the
     // whole image, smoothly scaled, as the blur itself paints it when handed a painter.
-    BlurMemo::Key key{moved, moved.devicePixelRatio(), blurRadius(), color().rgba(), widen_across,
-                      widen_down};
+    BlurMemo::Key key{
+        moved, moved.devicePixelRatio(), blurRadius(), color().rgba(), widen_across, widen_down};
     if (const QImage* made_before = blurred_outlines().find(key)) {
         return *made_before;
     }

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QRectF>
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 

@@ -22,18 +22,12 @@ WrappedLabel::WrappedLabel(QWidget* parent) : QLabel(parent) {}
 WrappedLabel::WrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 WrappedLabel::LayoutInputs WrappedLabel::layout_inputs() const {
-    return {text(),
-            font(),
-            contentsMargins(),
-            margin(),
-            indent(),
-            static_cast<int>(alignment()),
-            wordWrap(),
-            minimumSize(),
-            maximumWidth(),
-            frameWidth(),
-            logicalDpiY(),
-            devicePixelRatioF()};
+    return {
+        text(),       font(),        contentsMargins(),
+        margin(),     indent(),      static_cast<int>(alignment()),
+        wordWrap(),   minimumSize(), maximumWidth(),
+        frameWidth(), logicalDpiY(), devicePixelRatioF(),
+    };
 }
 
 // Plain text, laid out by QLabel with QFontMetrics and nothing else. Rich or selectable text is
@@ -46,7 +40,7 @@ bool WrappedLabel::sized_here() const {
 
 QRect WrappedLabel::laid_out(int inner_width, int flags) const {
     LayoutInputs inputs = layout_inputs();
-    if (!(inputs == remembered_for)) {
+    if (inputs != remembered_for) {
         remembered_for = std::move(inputs);
         remembered.fill(Remembered{});
         unwrapped_from = -1;

@@ -105,8 +105,8 @@ TEST(WrappedLabel, GivesQLabelsSizesForEveryTextSettingAndWidth) {
     for (const bool wrap : {true, false}) {
         for (const Setting& setting : kSettings) {
             for (const QString& text : kTexts) {
-                SCOPED_TRACE(testing::Message() << setting.what << ", wrap " << wrap << ": "
-                                                << text.toStdString());
+                SCOPED_TRACE(testing::Message()
+                             << setting.what << ", wrap " << wrap << ": " << text.toStdString());
                 LabelPair labels(text, wrap);
                 labels.change(setting.how);
                 ASSERT_EQ(labels.ours.sizeHint(), labels.qt.sizeHint());
