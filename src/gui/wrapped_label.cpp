@@ -38,13 +38,16 @@ bool WrappedLabel::sized_here() const {
            pixmap().isNull() && movie() == nullptr && picture().isNull();
 }
 
-QRect WrappedLabel::laid_out(int inner_width, int flags) const {
+void WrappedLabel::forget_if_changed() const {
     LayoutInputs inputs = layout_inputs();
     if (inputs != remembered_for) {
         remembered_for = std::move(inputs);
         remembered.fill(Remembered{});
         unwrapped_from = -1;
     }
+}
+
+QRect WrappedLabel::laid_out(int inner_width, int flags) const {
     const int slot_width = (flags & Qt::TextWordWrap) != 0 ? inner_width : kAnyWidth;
     for (const Remembered& entry : remembered) {
         if (entry.width == slot_width) {
@@ -111,6 +114,7 @@ QSize WrappedLabel::sizeHint() const {
         return QLabel::sizeHint();
     }
     ensurePolished();  // the style sheet sets the font and margins on polish
+    forget_if_changed();
     return size_for_width(-1);
 }
 
@@ -119,6 +123,7 @@ QSize WrappedLabel::minimumSizeHint() const {
         return QLabel::minimumSizeHint();
     }
     ensurePolished();
+    forget_if_changed();
     const QSize preferred = size_for_width(-1);
     // As high as one unwrapped line, as wide as the widest word (wrapped at every word).
     QSize minimum(size_for_width(0).width(), size_for_width(QWIDGETSIZE_MAX).height());
@@ -132,6 +137,7 @@ int WrappedLabel::heightForWidth(int width) const {
     if (!sized_here()) {
         return QLabel::heightForWidth(width);
     }
+    forget_if_changed();
     if (!wordWrap() || width > QWIDGETSIZE_MAX) {
         return size_for_width(width).height();
     }

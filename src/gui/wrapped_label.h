@@ -55,6 +55,9 @@ private:
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs layout_inputs() const;
+    // Drops every remembered layout once anything they depend on has changed; each size asked
+    // for starts here.
+    void forget_if_changed() const;
     bool sized_here() const;
     // QLabel's size of its text for a width (-1: the size it prefers).
     QSize size_for_width(int width) const;
