@@ -115,9 +115,7 @@ struct BlurKey {
 
 class BlurMemo {
 public:
-    using Key = BlurKey;
-
-    const QImage* find(const Key& key) const {
+    const QImage* find(const BlurKey& key) const {
         if (!worth_keeping(key.image)) {
             return nullptr;
         }
@@ -128,7 +126,7 @@ public:
         }
         return nullptr;
     }
-    void keep(Key key, QImage result) {
+    void keep(BlurKey key, QImage result) {
         if (!worth_keeping(key.image)) {
             return;
         }
@@ -143,7 +141,7 @@ private:
         return static_cast<qint64>(image.width()) * image.height() <= 640 * 640;
     }
 
-    std::array<std::pair<Key, QImage>, 4> kept{};
+    std::array<std::pair<BlurKey, QImage>, 4> kept{};
     std::size_t next = 0;
 };
 
@@ -162,7 +160,7 @@ int blurs = 0;
 // Qt's blur of `image` in place (at half size for a radius of 4 or more), or what it gave the
 // last time it was handed the same image.
 void blur_in_place(QImage& image, qreal radius) {
-    BlurMemo::Key key{image, image.devicePixelRatio(), radius, 0, {}, {}};
+    BlurKey key{image, image.devicePixelRatio(), radius, 0, {}, {}};
     if (const QImage* blurred = halved_blurs().find(key)) {
         image = *blurred;
         return;
@@ -367,8 +365,8 @@ QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved, ShadowCut wide
                                                     ShadowCut widen_down) const {
     // Blurred in place, at half size for a radius of 4 or more; then painted back over the
     // whole image, smoothly scaled, as the blur itself paints it when handed a painter.
-    BlurMemo::Key key{
-        moved, moved.devicePixelRatio(), blurRadius(), color().rgba(), widen_across, widen_down};
+    BlurKey key{moved,     moved.devicePixelRatio(), blurRadius(), color().rgba(), widen_across,
+                widen_down};
     if (const QImage* made_before = blurred_outlines().find(key)) {
         return *made_before;
     }
@@ -397,11 +395,9 @@ QImage CachedDropShadowEffect::blurred_and_coloured(QImage moved, ShadowCut wide
     // costs more in waking them than it saves on images this small; in bands of about 64 device
     // pixels it stays on this thread. Every pixel is computed from its own position whichever
     // band it is in, so the result is the same.
-    const qreal ratio = blurred.devicePixelRatio();
-    const int step = whole_pixel_step(ratio);
-    const int band =
-        step == 0 ? blurred.height() : std::max(1, static_cast<int>(64 / (step * ratio))) * step;
     const QRect whole(QPoint(0, 0), blurred.deviceIndependentSize().toSize() + QSize(1, 1));
+    const int banded = whole_pixel_band(blurred.devicePixelRatio(), 64);
+    const int band = banded == 0 ? whole.height() : banded;
     QPainter painter(&blurred);
     for (int top = 0; top < whole.height(); top += band) {
         painter.save();
@@ -439,8 +435,7 @@ bool CachedDropShadowEffect::make_shadow_from_outline(QSize area_size, QPoint wi
                                                       qreal ratio) {
     const int step = whole_pixel_step(ratio);
     const auto on_device_pixel = [ratio](int logical) {
-        const qreal device = logical * ratio;
-        return std::abs(device - std::round(device)) < 1e-6;
+        return is_whole_device_pixel(logical * ratio);
     };
     const auto device = [ratio](int logical) {
         return static_cast<int>(std::lround(logical * ratio));
@@ -473,7 +468,7 @@ bool CachedDropShadowEffect::make_shadow_from_outline(QSize area_size, QPoint wi
     const auto painted_back_unstretched = [ratio](int area_extent) {
         const int half = static_cast<int>(std::lround(area_extent * ratio)) / 2;
         const qreal painted_back = half / ratio;
-        return std::abs(painted_back - std::round(painted_back)) < 1e-6;
+        return is_whole_device_pixel(painted_back);
     };
     const QSize size = widget->size();
     const QSize cut(cut_of(size.width()), cut_of(size.height()));

@@ -83,14 +83,22 @@ bool StretchedShadow::settled(int around) const {
            (down.length == 0 || repeats(image, Qt::Vertical, down.at - around, down.at + around));
 }
 
+bool is_whole_device_pixel(qreal device) {
+    return std::abs(device - std::round(device)) < 1e-6;
+}
+
 int whole_pixel_step(qreal ratio) {
     for (int step = 1; step <= 8; ++step) {
-        const qreal device = step * ratio;
-        if (std::abs(device - std::round(device)) < 1e-6) {
+        if (is_whole_device_pixel(step * ratio)) {
             return step;
         }
     }
     return 0;
+}
+
+int whole_pixel_band(qreal ratio, int device_rows) {
+    const int step = whole_pixel_step(ratio);
+    return step == 0 ? 0 : std::max(1, static_cast<int>(device_rows / (step * ratio))) * step;
 }
 
 void StretchedShadow::draw(QPainter& painter, QPoint at, const QRegion& skip) const {
@@ -98,12 +106,11 @@ void StretchedShadow::draw(QPainter& painter, QPoint at, const QRegion& skip) co
         return;
     }
     const qreal ratio = image.devicePixelRatio();
-    // Qt's raster engine hands a painting of more than about a hundred rows of spans to a pool of
-    // threads, started on first use and woken for each piece: on the first paint that costs more
-    // than the pieces themselves. In bands of about 32 device rows (whole device pixels, so that
-    // each row is painted as it would be at once) every piece stays on this thread.
-    const int step = whole_pixel_step(ratio);
-    const int band = step == 0 ? 0 : std::max(1, static_cast<int>(32 / (step * ratio))) * step;
+    // Qt's thread pool, started on first use and woken for each piece, would cost more at the
+    // first paint than the pieces themselves. In bands of about 32 device rows (two spans a row
+    // where the clip leaves out the widget; whole device pixels, so that each row is painted as
+    // it would be at once) every piece stays on this thread.
+    const int band = whole_pixel_band(ratio, 32);
     const QRect whole_area(at, (QSizeF(size()) / ratio).toSize() + QSize(1, 1));
     for (const Piece& row : pieces(image.height(), down)) {
         for (const Piece& column : pieces(image.width(), across)) {

@@ -17,9 +17,18 @@ namespace hmr {
 // other than ARGB32 premultiplied.
 bool repeats(const QImage& image, Qt::Orientation along, int first, int last);
 
+// Whether a position in device pixels, worked out from device-independent ones, is a whole one.
+bool is_whole_device_pixel(qreal device);
+
 // The smallest step of device-independent pixels that is a whole number of device pixels at
 // `ratio` (1 at 100 % and 200 %, 2 at 150 %, 4 at 125 %); 0 when there is none up to 8.
 int whole_pixel_step(qreal ratio);
+
+// About `device_rows` device rows (at least one step) as device-independent rows that end on
+// whole device pixels, for painting in bands that Qt's raster engine keeps on this thread (it
+// hands a painting of more than about a hundred rows of spans to a pool of threads); 0 where no
+// step is a whole number of device pixels.
+int whole_pixel_band(qreal ratio, int device_rows);
 
 // Where the straight middle of the widget was taken out along one axis: `length` device pixels,
 // at device pixel `at` of the shortened image (the first column or row after the cut).
