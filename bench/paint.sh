@@ -5,7 +5,9 @@
 #     processor time of 200 repaints each; the median of RUNS processes);
 #   - the time to the first paint of the shown window (whole process: open the file, lay out,
 #     show, paint) against a shown typography floor of the same size (typography_floor --shown),
-#     interleaved.
+#     interleaved; and, beside them, the same window with its shadows taken off before it is
+#     shown (window_paint first-without-effects): the part of the first paint that is not the
+#     shadows'.
 #   bench/paint.sh [runs]      (default 15; bench/run.sh calls it after building)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,19 +49,22 @@ wall_ms() {
 echo "== The shown window's painting ($runs runs of each; load average before: $(cut -d' ' -f1-3 /proc/loadavg))"
 for scale in 1 2; do
     export QT_SCALE_FACTOR=$scale
-    : >"$work/repaint" && : >"$work/first" && : >"$work/floor"
+    : >"$work/repaint" && : >"$work/first" && : >"$work/plain" && : >"$work/floor"
     for _ in $(seq "$runs"); do
         "$out/window_paint" repaint "$file" 200 2>/dev/null >>"$work/repaint"
         wall_ms "$out/window_paint" first "$file" >>"$work/first"
+        wall_ms "$out/window_paint" first-without-effects "$file" >>"$work/plain"
         wall_ms "$out/typography_floor" --shown "$size" >>"$work/floor"
     done
     awk -v pct=$((scale * 100)) -v a="$(field repaint_ms "$work/repaint")" \
         -v b="$(field without_effects_ms "$work/repaint")" -v f="$(median <"$work/first")" \
+        -v p="$(median <"$work/plain")" \
         -v t="$(median <"$work/floor")" \
         -v shown="$(tr ' ' '\n' <"$work/repaint" | awk -F= '$1 == "size" { print $2; exit }')" 'BEGIN {
         printf "  at %d %% (the window %s):\n", pct, shown
         printf "    one full repaint: with the shadows %.2f ms, effects off %.2f ms, ratio %.2f (target <= 1.50)\n", a, b, a / b
         printf "    first paint, whole process: window %.1f ms, shown typography floor %.1f ms, ratio %.2f (target <= 1.50)\n", f, t, f / t
+        printf "      the same window without its shadows: %.1f ms, ratio %.2f (the shadows: %.1f ms)\n", p, p / t, f - p
     }'
 done
 echo "  (load average after: $(cut -d' ' -f1-3 /proc/loadavg))"

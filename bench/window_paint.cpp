@@ -1,6 +1,9 @@
 // window_paint first FILE.reg
 //   Opens the window on the file, shows it at its normal size and exits once it is first painted:
 //   bench/paint.sh times the whole process against typography_floor --shown at the same size.
+// window_paint first-without-effects FILE.reg
+//   The same, with the graphics effects (the cards' shadows) taken off before it is shown: what
+//   the window's first paint would cost if its shadows cost nothing.
 // window_paint repaint FILE.reg [REPEATS]
 //   The same window, shown; times one full repaint with its graphics effects (the cards' shadows)
 //   and one with them switched off, in turn, REPEATS times (200), and prints the medians of their
@@ -54,7 +57,8 @@ double median(std::vector<double> times) {
 }
 
 int usage() {
-    std::fputs("Usage: window_paint first FILE.reg | window_paint repaint FILE.reg [REPEATS]\n",
+    std::fputs("Usage: window_paint first|first-without-effects FILE.reg\n"
+               "       window_paint repaint FILE.reg [REPEATS]\n",
                stderr);
     return 2;
 }
@@ -70,7 +74,8 @@ int main(int argc, char** argv) {
         return usage();
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
-    if (mode != QStringLiteral("first") && mode != QStringLiteral("repaint")) {
+    const bool without_effects = mode == QStringLiteral("first-without-effects");
+    if (mode != QStringLiteral("first") && mode != QStringLiteral("repaint") && !without_effects) {
         return usage();
     }
     const int repeats = argc == 4 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 200;
@@ -80,10 +85,15 @@ int main(int argc, char** argv) {
                                [](QWidget*, const QString& message) {
                                    std::fprintf(stderr, "%s\n", qPrintable(message));
                                });
+        if (without_effects) {
+            for (QWidget* widget : window.findChildren<QWidget*>()) {
+                widget->setGraphicsEffect(nullptr);  // deletes the effect
+            }
+        }
         hmr::bench::FirstPaintWatch first_paint(window);
         window.show();
         first_paint.wait();
-        if (mode == QStringLiteral("first")) {
+        if (mode != QStringLiteral("repaint")) {
             return 0;
         }
         // What the event loop does right after the first paint, before the user can move.
