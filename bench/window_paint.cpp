@@ -57,9 +57,10 @@ double median(std::vector<double> times) {
 }
 
 int usage() {
-    std::fputs("Usage: window_paint first|first-without-effects FILE.reg\n"
-               "       window_paint repaint FILE.reg [REPEATS]\n",
-               stderr);
+    std::fputs(
+        "Usage: window_paint first|first-without-effects FILE.reg\n"
+        "       window_paint repaint FILE.reg [REPEATS]\n",
+        stderr);
     return 2;
 }
 

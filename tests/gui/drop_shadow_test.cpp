@@ -193,8 +193,7 @@ constexpr Stretch kStretches[] = {
     {"odd at 150 % (widened at half size)", {50, 40}, {531, 267}, 1.5, true, false},
     // Its bottom edge ends halfway through a device pixel row: a translucent row along the
     // whole width, in both bottom corners' boxes, composited once.
-    {"odd at 150 %, its bottom edge between device pixels", {50, 40}, {150, 107}, 1.5, false,
-     false},
+    {"odd at 150 %, bottom edge between pixels", {50, 40}, {150, 107}, 1.5, false, false},
     // The offset of 6 px is 7.5 device pixels: the base class moves the card between pixels.
     {"at 125 % (the whole shadow)", {50, 40}, {712, 455}, 1.25, false, false},
     {"at 300 %", {50, 40}, {640, 520}, 3.0, true, true},
