@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_options.h"
@@ -105,7 +106,8 @@ struct TimedInput {
 
 // What one input gives: an export one record, a file of records one per line. A file of
 // records larger than a PC's own few is not read by a worker, which would hold all its records
-// at once, but where the records are delivered, in its turn, one line at a time.
+// at once, but where the records are delivered, in its turn, its lines shared among workers of
+// its own (those of the inputs wait meanwhile).
 struct InputRecords {
     std::vector<PcRecord> records;
     std::optional<TimedInput> read_in_turn;
@@ -147,7 +149,7 @@ InputRecords read_input(const TimedInput& timed) {
         case InputKind::records:
             if (!read_records_file(
                     timed.input.source, timed.now,
-                    [&](const PcRecord& record) { given.records.push_back(record); },
+                    [&](PcRecord& record) { given.records.push_back(std::move(record)); },
                     kRecordsReadAhead)) {
                 given.read_in_turn = timed;
             }
@@ -270,7 +272,7 @@ int run(const CliOptions& options, bool several_inputs, std::ostream& out, std::
                     }
                     if (given.read_in_turn) {
                         read_records_file(given.read_in_turn->input.source, given.read_in_turn->now,
-                                          deliver);
+                                          deliver, SIZE_MAX, jobs);
                     }
                 });
             expand_inputs(options.inputs, options.recursive, [&](const InputFile& input) {

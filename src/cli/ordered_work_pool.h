@@ -102,9 +102,13 @@ public:
     }
 
     // Delivers the results of every input submitted, in order.
-    void finish() {
+    void finish() { deliver_until(0); }
+
+    // Delivers results, in order, until at most `waiting` inputs submitted are not yet
+    // delivered: a caller whose inputs differ much in size bounds what they hold at once.
+    void deliver_until(std::size_t waiting) {
         std::unique_lock lock(mutex_);
-        while (delivered_ < submitted_) {
+        while (submitted_ - delivered_ > waiting) {
             if (!deliver_ready(lock)) {
                 result_ready_.wait(lock);
             }

@@ -6,7 +6,10 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "cli/ordered_work_pool.h"
 #include "platform/regular_file.h"
 #include "regfile/reg_file_error.h"
 #include "report/record_reader.h"
@@ -16,7 +19,11 @@ namespace hmr {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kChunkBytes = 256 * 1024;
+// The bytes read at a time, and so about what one worker is given at once: a few dozen records.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+// The most bytes of lines handed to the workers whose records are not yet delivered: a file of
+// lines at their longest (4 MiB) then holds a few lines at once, not a few per worker.
+constexpr std::size_t kMostBytesInFlight = 32 * 1024 * 1024;
 
 std::string error_line(const std::string& file, std::size_t line, const std::string& problem) {
     return RegFileError(file, line, problem).what();
@@ -26,11 +33,126 @@ bool is_blank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// Whole lines of the file, each ended by its LF but perhaps the file's last; or one line too
+// long to be a record, of which nothing more is kept.
+struct Lines {
+    std::string bytes;
+    bool too_long = false;
+    bool first_of_file = false;  // its first line may start with a byte-order mark
+};
+
+// What a worker made of its Lines: each line's record or why it is none, in their order, with
+// its line number counted from the first of the Lines (the file's numbers are known only where
+// they are delivered, in turn).
+struct LineOutcome {
+    std::size_t line;
+    RecordReading reading;
+};
+
+struct LinesRead {
+    std::vector<LineOutcome> outcomes;
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
+};
+
+LinesRead read_lines(const Lines& given, std::int64_t now) {
+    LinesRead read;
+    read.bytes = given.bytes.size();
+    if (given.too_long) {
+        read.lines = 1;
+        read.outcomes.push_back({1,
+                                 {{},
+                                  "the line is longer than " + std::to_string(kMaxRecordLineBytes) +
+                                      " bytes, longer than any record"}});
+        return read;
+    }
+    std::string_view bytes = given.bytes;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        ++read.lines;
+        if (read.lines == 1 && given.first_of_file && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!is_blank(line)) {
+            read.outcomes.push_back({read.lines, read_record_line(line, now)});
+        }
+    }
+    return read;
+}
+
+// Reads `file` a block at a time and hands its lines to `give` as Lines of about a block each,
+// cut at line ends. A line longer than any record (one more byte allowed, for a CR before its
+// LF) is never held whole: past the bound only its end is looked for. False when the file
+// could not be read to its end; the lines before the failure have been given.
+template <typename Give>
+bool cut_into_lines(std::FILE* file, std::size_t block_bytes, Give give) {
+    constexpr std::size_t kLongestLine = kMaxRecordLineBytes + 1;
+    constexpr std::size_t npos = std::string_view::npos;
+    // The start of a line whose end is not read yet; empty while `too_long`.
+    std::string pending;
+    bool too_long = false;
+    bool first = true;
+    const auto hand_on = [&](Lines lines) {
+        lines.first_of_file = first;
+        first = false;
+        give(std::move(lines));
+    };
+    const std::unique_ptr<char[]> block(new char[block_bytes]);
+    for (;;) {
+        const std::size_t got = std::fread(block.get(), 1, block_bytes, file);
+        std::string_view bytes(block.get(), got);
+        const std::size_t first_end = bytes.find('\n');
+        if (first_end == npos) {
+            if (!too_long && pending.size() + bytes.size() > kLongestLine) {
+                too_long = true;
+                pending = std::string();
+            }
+            if (!too_long) {
+                pending.append(bytes);
+            }
+        } else {
+            if (!too_long && pending.size() + first_end > kLongestLine) {
+                too_long = true;
+                pending = std::string();
+            }
+            if (too_long) {
+                hand_on(Lines{{}, true});
+                too_long = false;
+                bytes.remove_prefix(first_end + 1);
+            }
+            const std::size_t last_end = bytes.rfind('\n');
+            if (last_end != npos) {
+                pending.append(bytes.substr(0, last_end + 1));
+                hand_on(Lines{std::move(pending)});
+                bytes.remove_prefix(last_end + 1);
+            }
+            pending.assign(bytes);
+        }
+        if (got < block_bytes) {
+            break;
+        }
+    }
+    if (std::ferror(file) != 0) {
+        return false;
+    }
+    if (too_long) {
+        hand_on(Lines{{}, true});
+    } else if (!pending.empty()) {
+        hand_on(Lines{std::move(pending)});
+    }
+    return true;
+}
+
 }  // namespace
 
 bool read_records_file(const std::string& utf8_path, std::int64_t now,
-                       const std::function<void(const PcRecord&)>& visit,
-                       std::size_t read_at_most) {
+                       const std::function<void(PcRecord&)>& visit, std::size_t read_at_most,
+                       std::size_t jobs) {
     std::size_t refused = 0;
     const auto fail = [&](std::size_t line, const std::string& problem) {
         ++refused;
@@ -53,77 +175,58 @@ bool read_records_file(const std::string& utf8_path, std::int64_t now,
         return true;
     }
 
-    std::size_t line_number = 0;
+    // The lines before those being delivered, and the records among them.
+    std::size_t lines_before = 0;
     std::size_t records = 0;
-    // The line being gathered; past the bound only its end is looked for.
-    std::string line;
-    bool too_long = false;
-    bool first = true;
-    const auto end_line = [&] {
-        ++line_number;
-        std::string_view text = line;
-        if (first) {
-            first = false;
-            if (text.starts_with(kByteOrderMark)) {
-                text.remove_prefix(kByteOrderMark.size());
-            }
-        }
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-        }
-        if (too_long) {
-            fail(line_number, "the line is longer than " + std::to_string(kMaxRecordLineBytes) +
-                                  " bytes, longer than any record");
-        } else if (!is_blank(text)) {
-            const RecordReading reading = read_record_line(text, now);
-            if (reading.problem.empty()) {
+    const auto deliver = [&](LinesRead& read) {
+        for (LineOutcome& outcome : read.outcomes) {
+            if (outcome.reading.problem.empty()) {
                 ++records;
-                visit(reading.record);
+                visit(outcome.reading.record);
             } else {
-                fail(line_number, reading.problem);
+                fail(lines_before + outcome.line, outcome.reading.problem);
             }
         }
-        line.clear();
-        too_long = false;
+        lines_before += read.lines;
     };
 
-    // A PC's own file holds one record of a few kilobytes: its buffer is no larger than the
-    // file (and one byte to see its end), and left unfilled, so that a share of 100,000 such
-    // files does not clear 100,000 large buffers.
-    const std::size_t chunk_bytes = opening.size > 0 && opening.size < kChunkBytes
-                                        ? static_cast<std::size_t>(opening.size) + 1
-                                        : kChunkBytes;
-    const std::unique_ptr<char[]> chunk(new char[chunk_bytes]);
-    for (;;) {
-        const std::size_t got = std::fread(chunk.get(), 1, chunk_bytes, opening.file.get());
-        std::string_view bytes(chunk.get(), got);
-        while (!bytes.empty()) {
-            const std::size_t end = bytes.find('\n');
-            const std::string_view part = bytes.substr(0, end);
-            // One more byte than the bound, for a CR before the LF.
-            if (!too_long && line.size() + part.size() > kMaxRecordLineBytes + 1) {
-                too_long = true;
-                line.clear();
+    bool read_whole = false;
+    if (opening.size > 0 && opening.size < kBlockBytes) {
+        // A PC's own file of one record of a few kilobytes: read in one block no larger than
+        // the file (and one byte to see its end), on this thread, its buffer left unfilled so
+        // that a share of 100,000 such files does not clear 100,000 large buffers.
+        read_whole = cut_into_lines(opening.file.get(), static_cast<std::size_t>(opening.size) + 1,
+                                    [&](Lines lines) {
+                                        LinesRead read = read_lines(lines, now);
+                                        deliver(read);
+                                    });
+    } else {
+        // A whole fleet's file: its lines shared among the workers, their records delivered
+        // here in the file's order, the bytes in flight bounded whatever the file's size.
+        std::size_t submitted = 0;
+        std::size_t delivered = 0;
+        std::size_t bytes_in_flight = 0;
+        OrderedWorkPool<Lines, LinesRead> pool(
+            jobs, [now](const Lines& lines) { return read_lines(lines, now); },
+            [&](LinesRead& read) {
+                ++delivered;
+                bytes_in_flight -= read.bytes;
+                deliver(read);
+            });
+        read_whole = cut_into_lines(opening.file.get(), kBlockBytes, [&](Lines lines) {
+            while (bytes_in_flight > 0 &&
+                   bytes_in_flight + lines.bytes.size() > kMostBytesInFlight) {
+                pool.deliver_until(submitted - delivered - 1);
             }
-            if (!too_long) {
-                line.append(part);
-            }
-            if (end == std::string_view::npos) {
-                break;
-            }
-            end_line();
-            bytes.remove_prefix(end + 1);
-        }
-        if (got < chunk_bytes) {
-            break;
-        }
+            bytes_in_flight += lines.bytes.size();
+            ++submitted;
+            pool.submit(std::move(lines));
+        });
+        pool.finish();
     }
-    if (std::ferror(opening.file.get()) != 0) {
-        fail(line_number + 1, "cannot read the file");
+    if (!read_whole) {
+        fail(lines_before + 1, "cannot read the file");
         return true;
-    }
-    if (!line.empty() || too_long) {
-        end_line();
     }
     // An empty file, or one of blank lines, is no fleet's records: said, never passed over.
     if (records == 0 && refused == 0) {

@@ -49,21 +49,40 @@ std::string visible_text(std::string_view text) {
     return out;
 }
 
+// Text of printable ASCII alone, no longer than a cell shows: what nearly every cell holds,
+// which neither the bound nor the escaping would change.
+bool is_plain_ascii(std::string_view text) {
+    return text.size() <= kMaxShownCharacters &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+void append_cell(std::string& out, std::string_view text) {
+    const bool formula = starts_like_a_formula(text);
+    std::string shown;
+    if (!is_plain_ascii(text)) {
+        shown = visible_text(bounded_label(std::string(text)));
+        text = shown;
+    }
+    // Every cell quoted, even where nothing needs it: readers that guess the quote character
+    // from the first rows then cannot guess "none" and split a later cell at its comma.
+    out += '"';
+    if (formula) {
+        out += '\'';
+    }
+    for (const char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+}
+
 }  // namespace
 
 std::string csv_cell(std::string_view text) {
-    std::string value = starts_like_a_formula(text) ? "'" : "";
-    value += visible_text(bounded_label(std::string(text)));
-    // Every cell quoted, even where nothing needs it: readers that guess the quote character
-    // from the first rows then cannot guess "none" and split a later cell at its comma.
-    std::string quoted = "\"";
-    for (const char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    quoted += '"';
+    std::string quoted;
+    append_cell(quoted, text);
     return quoted;
 }
 
@@ -73,7 +92,7 @@ void CsvWriter::write_row(std::span<const std::string> cells) {
         if (i != 0) {
             line += ',';
         }
-        line += csv_cell(cells[i]);
+        append_cell(line, cells[i]);
     }
     line += "\r\n";
     out_ << line;

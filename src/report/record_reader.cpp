@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +12,8 @@
 #include "core/own_hardware_checks.h"
 #include "core/protection.h"
 #include "core/utc_time.h"
+#include "report/json_line_parser.h"
+#include "report/json_tape.h"
 #include "report/record_fact_names.h"
 #include "report/record_json.h"
 #include "text/bounded_text.h"
@@ -22,7 +23,7 @@ namespace hmr {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = JsonTape::Value;
 
 // Thrown inside the reading of one line; caught once, at its top.
 struct Refused {
@@ -48,78 +49,123 @@ constexpr std::size_t kLongTextBytes = 1024 * 1024;
 constexpr std::size_t kVersionBytes = 64;
 constexpr std::size_t kMaxListItems = 4096;
 
+// Where a value is in the record, as a message names it ("hardware.checks[3].facts.cores"):
+// put together only when a message names it, not for every value read.
+class Where final {
+public:
+    Where(const char* path) : name_(path) {}
+    Where(const std::string& path) : name_(path) {}
+    Where(std::string_view object, std::string_view name) : object_(object), name_(name) {}
+
+    // The item at `index` of the list here.
+    Where item(std::size_t index) const {
+        Where where = *this;
+        where.index_ = index;
+        return where;
+    }
+
+    std::string str() const {
+        std::string path =
+            object_.empty() ? std::string(name_) : std::string(object_) + "." + std::string(name_);
+        if (index_ != std::string::npos) {
+            path += "[" + std::to_string(index_) + "]";
+        }
+        return path;
+    }
+
+private:
+    std::string_view object_;
+    std::string_view name_;
+    std::size_t index_ = std::string::npos;
+};
+
 // One object of the line, whose members are taken one by one; finish() refuses any left over.
 class Members final {
 public:
-    Members(const Json& value, std::string path) : value_(value), path_(std::move(path)) {
-        if (!value.is_object()) {
-            refuse(where() + " is not an object");
+    Members(Json value, const Where& where) : path_(where.str()) {
+        if (!value.is(JsonKind::object)) {
+            refuse(this->where() + " is not an object");
         }
-        taken_.assign(value.size(), false);
+        members_.reserve(value.size());
+        Json name = value.first();
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const Json member = name.next();
+            members_.push_back({name.text(), member, false});
+            name = member.next();
+        }
     }
 
-    const Json& take(std::string_view name) {
-        std::size_t index = 0;
-        for (auto it = value_.begin(); it != value_.end(); ++it, ++index) {
-            if (it.key() == name) {
-                taken_[index] = true;
-                return it.value();
+    Json take(std::string_view name) {
+        for (Member& member : members_) {
+            if (member.name == name) {
+                member.taken = true;
+                return member.value;
             }
         }
         refuse(where() + " has no member " + quoted_name(name));
     }
 
-    bool has(std::string_view name) const { return value_.contains(name); }
+    bool has(std::string_view name) const {
+        return std::any_of(members_.begin(), members_.end(),
+                           [name](const Member& member) { return member.name == name; });
+    }
 
+    // The first member left over in the order of their names, as the refusal has always named
+    // it.
     void finish() const {
-        std::size_t index = 0;
-        for (auto it = value_.begin(); it != value_.end(); ++it, ++index) {
-            if (!taken_[index]) {
-                refuse(where() +
-                       " has a member this program does not know: " + quoted_name(it.key()));
+        const Member* first = nullptr;
+        for (const Member& member : members_) {
+            if (!member.taken && (first == nullptr || member.name < first->name)) {
+                first = &member;
             }
+        }
+        if (first != nullptr) {
+            refuse(where() +
+                   " has a member this program does not know: " + quoted_name(first->name));
         }
     }
 
-    std::string path(std::string_view name) const {
-        return path_.empty() ? std::string(name) : path_ + "." + std::string(name);
-    }
+    Where path(std::string_view name) const { return {path_, name}; }
 
 private:
+    struct Member {
+        std::string_view name;
+        Json value;
+        bool taken;
+    };
+
     std::string where() const { return path_.empty() ? "the record" : "\"" + path_ + "\""; }
 
-    const Json& value_;
     std::string path_;
-    std::vector<bool> taken_;
+    std::vector<Member> members_;
 };
 
-std::string text(const Json& value, const std::string& path, std::size_t max_bytes) {
-    if (!value.is_string()) {
-        refuse("\"" + path + "\" is not a text");
+std::string text(Json value, const Where& path, std::size_t max_bytes) {
+    if (!value.is(JsonKind::string)) {
+        refuse("\"" + path.str() + "\" is not a text");
     }
-    const auto& string = value.get_ref<const std::string&>();
+    const std::string_view string = value.text();
     if (string.size() > max_bytes) {
-        refuse("\"" + path + "\" is longer than " + std::to_string(max_bytes) + " bytes");
+        refuse("\"" + path.str() + "\" is longer than " + std::to_string(max_bytes) + " bytes");
     }
-    return string;
+    return std::string(string);
 }
 
-std::optional<std::string> text_or_null(const Json& value, const std::string& path,
-                                        std::size_t max_bytes) {
+std::optional<std::string> text_or_null(Json value, const Where& path, std::size_t max_bytes) {
     if (value.is_null()) {
         return std::nullopt;
     }
     return text(value, path, max_bytes);
 }
 
-bool boolean(const Json& value, const std::string& path) {
-    if (!value.is_boolean()) {
-        refuse("\"" + path + "\" is not true or false");
+bool boolean(Json value, const Where& path) {
+    if (!value.is(JsonKind::boolean)) {
+        refuse("\"" + path.str() + "\" is not true or false");
     }
-    return value.get<bool>();
+    return value.boolean();
 }
 
-std::optional<bool> boolean_or_null(const Json& value, const std::string& path) {
+std::optional<bool> boolean_or_null(Json value, const Where& path) {
     if (value.is_null()) {
         return std::nullopt;
     }
@@ -128,16 +174,16 @@ std::optional<bool> boolean_or_null(const Json& value, const std::string& path) 
 
 // A whole number from 0 to `most`.
 template <typename Number>
-Number whole_number(const Json& value, const std::string& path,
+Number whole_number(Json value, const Where& path,
                     std::uint64_t most = std::numeric_limits<Number>::max()) {
-    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > most) {
-        refuse("\"" + path + "\" is not a whole number from 0 to " + std::to_string(most));
+    if (!value.is(JsonKind::unsigned_number) || value.unsigned_number() > most) {
+        refuse("\"" + path.str() + "\" is not a whole number from 0 to " + std::to_string(most));
     }
-    return static_cast<Number>(value.get<std::uint64_t>());
+    return static_cast<Number>(value.unsigned_number());
 }
 
 template <typename Number>
-std::optional<Number> whole_number_or_null(const Json& value, const std::string& path) {
+std::optional<Number> whole_number_or_null(Json value, const Where& path) {
     if (value.is_null()) {
         return std::nullopt;
     }
@@ -145,38 +191,39 @@ std::optional<Number> whole_number_or_null(const Json& value, const std::string&
 }
 
 template <typename Enum>
-Enum named(const Json& value, const std::string& path) {
+Enum named(Json value, const Where& path) {
     const std::optional<Enum> known = fact_from_name<Enum>(text(value, path, kVersionBytes));
     if (!known) {
-        refuse("\"" + path + "\" is not a name this program knows");
+        refuse("\"" + path.str() + "\" is not a name this program knows");
     }
     return *known;
 }
 
-std::vector<std::string> text_list(const Json& value, const std::string& path,
-                                   std::size_t max_bytes) {
-    if (!value.is_array()) {
-        refuse("\"" + path + "\" is not a list");
+std::vector<std::string> text_list(Json value, const Where& path, std::size_t max_bytes) {
+    if (!value.is(JsonKind::array)) {
+        refuse("\"" + path.str() + "\" is not a list");
     }
     if (value.size() > kMaxListItems) {
-        refuse("\"" + path + "\" holds more than " + std::to_string(kMaxListItems) + " items");
+        refuse("\"" + path.str() + "\" holds more than " + std::to_string(kMaxListItems) +
+               " items");
     }
     std::vector<std::string> list;
     list.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        list.push_back(text(value[i], path + "[" + std::to_string(i) + "]", max_bytes));
+    Json item = value.first();
+    for (std::size_t i = 0; i < value.size(); ++i, item = item.next()) {
+        list.push_back(text(item, path.item(i), max_bytes));
     }
     return list;
 }
 
 // A member the reader makes again from the facts: only its type is checked.
-void made_again(const Json& value, const std::string& path, Json::value_t type) {
-    if (value.type() != type) {
-        refuse("\"" + path + "\" does not have the type this program writes");
+void made_again(Json value, const Where& path, JsonKind type) {
+    if (value.kind() != type) {
+        refuse("\"" + path.str() + "\" does not have the type this program writes");
     }
 }
 
-InstallationInfo read_installation(const Json& value) {
+InstallationInfo read_installation(Json value) {
     Members members(value, "installation");
     InstallationInfo info;
     const auto identity = [&](const char* name) {
@@ -204,7 +251,7 @@ InstallationInfo read_installation(const Json& value) {
     return info;
 }
 
-WindowsAssessment read_appraisal(const Json& value, std::int64_t now) {
+WindowsAssessment read_appraisal(Json value, std::int64_t now) {
     Members members(value, "hardware.windows_assessment");
     WindowsAssessment assessment;
     const auto label = [&](const char* name) {
@@ -249,9 +296,10 @@ WindowsAssessment read_appraisal(const Json& value, std::int64_t now) {
     return assessment;
 }
 
-void read_check_facts(const Json& value, const std::string& path, HardwareCheck& check) {
-    Members members(value, path);
-    const auto take = [&](const char* name) -> const Json& { return members.take(name); };
+void read_check_facts(Json value, const Where& where, HardwareCheck& check) {
+    Members members(value, where);
+    const std::string path = where.str();
+    const auto take = [&](const char* name) -> Json { return members.take(name); };
     const auto at = [&](const char* name) { return members.path(name); };
     switch (check.id) {
         case CheckId::tpm:
@@ -295,7 +343,7 @@ void read_check_facts(const Json& value, const std::string& path, HardwareCheck&
             check.megahertz =
                 whole_number_or_null<std::uint64_t>(take("megahertz"), at("megahertz"));
             if (check.megahertz == 0U) {
-                refuse("\"" + at("megahertz") + "\" is 0, which the program writes as null");
+                refuse("\"" + at("megahertz").str() + "\" is 0, which the program writes as null");
             }
             break;
         case CheckId::instructions: {
@@ -318,7 +366,7 @@ void read_check_facts(const Json& value, const std::string& path, HardwareCheck&
             break;
         case CheckId::graphics:
             check.adapters_listed = boolean(take("adapters_listed"), at("adapters_listed"));
-            if (const Json& adapter = take("adapter"); !adapter.is_null()) {
+            if (Json adapter = take("adapter"); !adapter.is_null()) {
                 Members facts(adapter, at("adapter"));
                 GraphicsAdapter& read = check.adapter.emplace();
                 read.name = text(facts.take("name"), facts.path("name"), kLabelBytes);
@@ -328,7 +376,7 @@ void read_check_facts(const Json& value, const std::string& path, HardwareCheck&
                                                                         facts.path("driver_model"));
                 facts.finish();
                 if (!check.adapters_listed) {
-                    refuse("\"" + at("adapter") + "\" names an adapter that was not listed");
+                    refuse("\"" + at("adapter").str() + "\" names an adapter that was not listed");
                 }
             }
             break;
@@ -336,25 +384,26 @@ void read_check_facts(const Json& value, const std::string& path, HardwareCheck&
     members.finish();
 }
 
-std::vector<HardwareCheck> read_checks(const Json& value) {
-    if (!value.is_array()) {
+std::vector<HardwareCheck> read_checks(Json value) {
+    if (!value.is(JsonKind::array)) {
         refuse("\"hardware.checks\" is not a list");
     }
     std::vector<HardwareCheck> checks;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const std::string path = "hardware.checks[" + std::to_string(i) + "]";
-        Members members(value[i], path);
+    Json item = value.first();
+    for (std::size_t i = 0; i < value.size(); ++i, item = item.next()) {
+        Members members(item, Where("hardware.checks").item(i));
         HardwareCheck check;
         const std::optional<CheckId> id =
             check_id_from_name(text(members.take("id"), members.path("id"), kVersionBytes));
         // In the order of their ids, each once: the order the checks are made and shown in.
         if (!id || (!checks.empty() && *id <= checks.back().id)) {
-            refuse("\"" + members.path("id") + "\" is not a check, or not in the checks' order");
+            refuse("\"" + members.path("id").str() +
+                   "\" is not a check, or not in the checks' order");
         }
         check.id = *id;
-        made_again(members.take("status"), members.path("status"), Json::value_t::string);
-        made_again(members.take("value"), members.path("value"), Json::value_t::string);
-        made_again(members.take("requirement"), members.path("requirement"), Json::value_t::string);
+        made_again(members.take("status"), members.path("status"), JsonKind::string);
+        made_again(members.take("value"), members.path("value"), JsonKind::string);
+        made_again(members.take("requirement"), members.path("requirement"), JsonKind::string);
         read_check_facts(members.take("facts"), members.path("facts"), check);
         members.finish();
         judge_check(check);
@@ -363,10 +412,10 @@ std::vector<HardwareCheck> read_checks(const Json& value) {
     return checks;
 }
 
-HardwareReadiness read_hardware(const Json& value, std::int64_t now) {
+HardwareReadiness read_hardware(Json value, std::int64_t now) {
     Members members(value, "hardware");
     HardwareReadiness readiness;
-    if (const Json& appraisal = members.take("windows_assessment"); !appraisal.is_null()) {
+    if (Json appraisal = members.take("windows_assessment"); !appraisal.is_null()) {
         readiness.windows_assessment = read_appraisal(appraisal, now);
     }
     readiness.passed_over =
@@ -374,11 +423,11 @@ HardwareReadiness read_hardware(const Json& value, std::int64_t now) {
     readiness.overrides =
         text_list(members.take("overrides"), members.path("overrides"), kLongTextBytes);
     readiness.checks = read_checks(members.take("checks"));
-    made_again(members.take("verdict"), members.path("verdict"), Json::value_t::string);
-    made_again(members.take("blocked_by"), members.path("blocked_by"), Json::value_t::array);
-    made_again(members.take("disagreements"), members.path("disagreements"), Json::value_t::array);
-    made_again(members.take("fix"), members.path("fix"), Json::value_t::string);
-    made_again(members.take("remedies"), members.path("remedies"), Json::value_t::array);
+    made_again(members.take("verdict"), members.path("verdict"), JsonKind::string);
+    made_again(members.take("blocked_by"), members.path("blocked_by"), JsonKind::array);
+    made_again(members.take("disagreements"), members.path("disagreements"), JsonKind::array);
+    made_again(members.take("fix"), members.path("fix"), JsonKind::string);
+    made_again(members.take("remedies"), members.path("remedies"), JsonKind::array);
     readiness.own_checks = named<OwnChecks>(members.take("own_checks"), members.path("own_checks"));
     readiness.disk_layout =
         named<LayoutFit>(members.take("disk_layout"), members.path("disk_layout"));
@@ -388,15 +437,15 @@ HardwareReadiness read_hardware(const Json& value, std::int64_t now) {
 }
 
 // A member the reader makes again that may also be null.
-void made_again_or_null(const Json& value, const std::string& path, Json::value_t type) {
+void made_again_or_null(Json value, const Where& path, JsonKind type) {
     if (!value.is_null()) {
         made_again(value, path, type);
     }
 }
 
-ServicingValues read_servicing_facts(const Json& value) {
+ServicingValues read_servicing_facts(Json value) {
     Members members(value, "protection.secure_boot_certificates.facts");
-    const auto take = [&](const char* name) -> const Json& { return members.take(name); };
+    const auto take = [&](const char* name) -> Json { return members.take(name); };
     const auto at = [&](const char* name) { return members.path(name); };
     ServicingValues values;
     values.secure_boot_enabled =
@@ -411,22 +460,20 @@ ServicingValues read_servicing_facts(const Json& value) {
     return values;
 }
 
-LicenceReading read_licence_reading(const Json& value) {
+LicenceReading read_licence_reading(Json value) {
     Members members(value, "protection.esu.facts.licence_reading");
     LicenceReading reading;
     reading.outcome =
         named<LicenceReading::Outcome>(members.take("outcome"), members.path("outcome"));
-    const Json& products = members.take("products");
-    const std::string products_path = members.path("products");
-    if (!products.is_array() || products.size() > kMaxListItems) {
-        refuse(
-            ""
-            " + products_path + "
-            " is not a list of at most " +
-            std::to_string(kMaxListItems) + " items");
+    const Json products = members.take("products");
+    const Where products_path = members.path("products");
+    if (!products.is(JsonKind::array) || products.size() > kMaxListItems) {
+        refuse("\"" + products_path.str() + "\" is not a list of at most " +
+               std::to_string(kMaxListItems) + " items");
     }
-    for (std::size_t i = 0; i < products.size(); ++i) {
-        Members product(products[i], products_path + "[" + std::to_string(i) + "]");
+    Json item = products.first();
+    for (std::size_t i = 0; i < products.size(); ++i, item = item.next()) {
+        Members product(item, products_path.item(i));
         LicensedProduct licensed;
         licensed.activation_id =
             text(product.take("activation_id"), product.path("activation_id"), kVersionBytes);
@@ -443,31 +490,31 @@ LicenceReading read_licence_reading(const Json& value) {
 }
 
 // The two protection states, decided again from their facts by today's rules at `now`.
-Protection read_protection(const Json& value, const InstallationInfo& info, std::int64_t now) {
+Protection read_protection(Json value, const InstallationInfo& info, std::int64_t now) {
     Members members(value, "protection");
     Protection protection;
     {
         Members certificates(members.take("secure_boot_certificates"),
                              members.path("secure_boot_certificates"));
-        made_again(certificates.take("state"), certificates.path("state"), Json::value_t::string);
-        made_again(certificates.take("how"), certificates.path("how"), Json::value_t::string);
+        made_again(certificates.take("state"), certificates.path("state"), JsonKind::string);
+        made_again(certificates.take("how"), certificates.path("how"), JsonKind::string);
         protection.secure_boot_certificates =
             decide_certificate_state(read_servicing_facts(certificates.take("facts")));
         certificates.finish();
     }
     Members esu(members.take("esu"), members.path("esu"));
-    made_again(esu.take("state"), esu.path("state"), Json::value_t::string);
+    made_again(esu.take("state"), esu.path("state"), JsonKind::string);
     // Whole numbers from 0 up are unsigned to the JSON library.
-    made_again_or_null(esu.take("year"), esu.path("year"), Json::value_t::number_unsigned);
-    made_again_or_null(esu.take("until"), esu.path("until"), Json::value_t::string);
-    made_again_or_null(esu.take("basis"), esu.path("basis"), Json::value_t::string);
+    made_again_or_null(esu.take("year"), esu.path("year"), JsonKind::unsigned_number);
+    made_again_or_null(esu.take("until"), esu.path("until"), JsonKind::string);
+    made_again_or_null(esu.take("basis"), esu.path("basis"), JsonKind::string);
     if (esu.has("revision")) {
-        made_again(esu.take("revision"), esu.path("revision"), Json::value_t::string);
+        made_again(esu.take("revision"), esu.path("revision"), JsonKind::string);
     }
     if (esu.has("update")) {
-        made_again(esu.take("update"), esu.path("update"), Json::value_t::string);
+        made_again(esu.take("update"), esu.path("update"), JsonKind::string);
     }
-    made_again(esu.take("how"), esu.path("how"), Json::value_t::string);
+    made_again(esu.take("how"), esu.path("how"), JsonKind::string);
     Members facts(esu.take("facts"), esu.path("facts"));
     const EsuReadFrom read_from =
         named<EsuReadFrom>(facts.take("read_from"), facts.path("read_from"));
@@ -488,26 +535,32 @@ Protection read_protection(const Json& value, const InstallationInfo& info, std:
 
 // The schema first, so that a newer record is said to be one rather than refused for a member
 // it was given after this program was made.
-void check_schema(const Json& record) {
-    const auto schema = record.find("schema");
-    if (schema == record.end()) {
+void check_schema(Json record) {
+    std::optional<Json> schema;
+    Json name = record.first();
+    for (std::size_t i = 0; i < record.size() && !schema; ++i, name = name.next().next()) {
+        if (name.text() == "schema") {
+            schema = name.next();
+        }
+    }
+    if (!schema) {
         refuse(
             "not a record of this program's fleet form: it has no \"schema\" (records of "
             "earlier versions cannot be read back; assess the PC again)");
     }
     // JSON's whole numbers from 0 up are read as unsigned; any other number is no schema.
-    if (!schema->is_number_unsigned() || schema->get<std::uint64_t>() < 1) {
+    if (!schema->is(JsonKind::unsigned_number) || schema->unsigned_number() < 1) {
         refuse("\"schema\" is not a whole number from 1");
     }
-    if (schema->get<std::uint64_t>() > static_cast<std::uint64_t>(kRecordSchema)) {
-        refuse("a record of schema " + std::to_string(schema->get<std::uint64_t>()) +
+    if (schema->unsigned_number() > static_cast<std::uint64_t>(kRecordSchema)) {
+        refuse("a record of schema " + std::to_string(schema->unsigned_number()) +
                ", newer than this program reads (" + std::to_string(kRecordSchema) +
                "): read it with a newer harrowmere-cli");
     }
 }
 
-PcRecord read_record(const Json& value, std::int64_t now) {
-    if (!value.is_object()) {
+PcRecord read_record(Json value, std::int64_t now) {
+    if (!value.is(JsonKind::object)) {
         refuse("not a JSON object");
     }
     check_schema(value);
@@ -524,8 +577,8 @@ PcRecord read_record(const Json& value, std::int64_t now) {
     if (computer_name && computer_name->empty()) {
         refuse("\"computer_name\" is empty, which the program writes as null");
     }
-    const Json& ubr = members.take("ubr");
-    if (!ubr.is_null() && !ubr.is_number_integer()) {
+    Json ubr = members.take("ubr");
+    if (!ubr.is_null() && !ubr.is_whole_number()) {
         refuse("\"ubr\" is not a whole number or null");
     }
     const std::optional<std::string> error =
@@ -548,7 +601,7 @@ PcRecord read_record(const Json& value, std::int64_t now) {
         record.source = std::move(*source);
         record.computer_name = computer_name.value_or("");
         record.installation = read_installation(members.take("installation"));
-        made_again(members.take("assessment"), "assessment", Json::value_t::object);
+        made_again(members.take("assessment"), "assessment", JsonKind::object);
         record.hardware = read_hardware(members.take("hardware"), now);
         record.protection = read_protection(members.take("protection"), record.installation, now);
         // Today's policy over the installation as it was read.
@@ -560,44 +613,6 @@ PcRecord read_record(const Json& value, std::int64_t now) {
     return record;
 }
 
-// Refuses a line that nests deeper than kMaxRecordNesting or names a member twice (the JSON
-// library would keep the last of two, a guess), as the parser meets them. A member given twice
-// shows as an object with fewer members than it had names.
-class LineShape final {
-public:
-    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start:
-                if (static_cast<std::size_t>(depth) >= kMaxRecordNesting) {
-                    refuse("objects and lists nested deeper than " +
-                           std::to_string(kMaxRecordNesting));
-                }
-                if (event == Json::parse_event_t::object_start) {
-                    names_.push_back(0);
-                }
-                break;
-            case Json::parse_event_t::key:
-                ++names_.back();
-                break;
-            case Json::parse_event_t::object_end:
-                if (parsed.size() != names_.back()) {
-                    refuse("a member is given twice in one object");
-                }
-                names_.pop_back();
-                break;
-            case Json::parse_event_t::array_end:
-            case Json::parse_event_t::value:
-                break;
-        }
-        return true;
-    }
-
-private:
-    // The names met in each object still open, innermost last.
-    std::vector<std::size_t> names_;
-};
-
 }  // namespace
 
 RecordReading read_record_line(std::string_view line, std::int64_t now) {
@@ -607,22 +622,15 @@ RecordReading read_record_line(std::string_view line, std::int64_t now) {
                           " bytes, longer than any record";
         return reading;
     }
+    // Each thread keeps its tape's buffers from one line to the next.
+    thread_local JsonTape tape;
+    if (!parse_json_line(line, tape, reading.problem)) {
+        return reading;
+    }
     try {
-        LineShape shape;
-        const Json value = Json::parse(
-            line.begin(), line.end(),
-            [&shape](int depth, Json::parse_event_t event, Json& parsed) {
-                return shape(depth, event, parsed);
-            },
-            /*allow_exceptions=*/true, /*ignore_comments=*/false);
-        reading.record = read_record(value, now);
+        reading.record = read_record(tape.root(), now);
     } catch (const Refused& refused) {
         reading.problem = refused.problem;
-    } catch (const Json::parse_error& error) {
-        reading.problem = "not a JSON record: a syntax error or text that is not UTF-8 at byte " +
-                          std::to_string(error.byte);
-    } catch (const Json::exception&) {
-        reading.problem = "not a JSON record";
     }
     return reading;
 }
