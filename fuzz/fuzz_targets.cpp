@@ -13,6 +13,8 @@
 #include "regfile/reg_file_parser.h"
 #include "regfile/reg_file_system.h"
 #include "regfile/reg_text_encoding.h"
+#include "report/json_line_parser.h"
+#include "report/json_tape.h"
 #include "report/record_formats.h"
 #include "report/record_reader.h"
 #include "text/ascii.h"
@@ -192,6 +194,15 @@ bool record_line(const std::uint8_t* data, std::size_t size) {
     // A fixed clock: the record's ages then read the same on every run.
     constexpr std::int64_t kNow = 1797206400;
     const std::string_view line(reinterpret_cast<const char*>(data), size);
+    // The quick parser takes only what nlohmann/json's takes, and makes the same of it.
+    JsonTape quick;
+    JsonTape reference;
+    std::string refused;
+    const bool quick_took = parse_json_line_quickly(line, quick);
+    const bool reference_took = parse_json_line_by_nlohmann(line, reference, refused);
+    check(!quick_took || reference_took, "the quick parser takes no line that nlohmann's refuses");
+    check(!quick_took || quick == reference, "both parsers make the same of a line");
+    check(reference_took || !refused.empty(), "a refused line is said why");
     const RecordReading reading = read_record_line(line, kNow);
     if (!reading.problem.empty()) {
         check(reading.problem.find('\n') == std::string::npos, "the problem is one line");

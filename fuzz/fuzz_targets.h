@@ -17,7 +17,9 @@ bool reg_file(const std::uint8_t* data, std::size_t size);
 bool registry_value(const std::uint8_t* data, std::size_t size);
 
 // Any bytes as one line of records: either a problem in one line of text, or a record whose
-// line, written and read again, reads back as the same line. True when the bytes were a record.
+// line, written and read again, reads back as the same line; and the quick JSON parser takes
+// no line that nlohmann/json's refuses, and makes the same of those it takes. True when the
+// bytes were a record.
 bool record_line(const std::uint8_t* data, std::size_t size);
 
 }  // namespace hmr::fuzz

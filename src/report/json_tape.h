@@ -39,6 +39,8 @@ public:
         std::uint32_t next = 0;
         // A whole number from 0 up; where a text starts in text().
         std::uint64_t value = 0;
+
+        bool operator==(const Node&) const = default;
     };
 
     // A value of the tape: a node and the tape it is in.
@@ -88,6 +90,11 @@ public:
     bool close();
 
     const std::string& problem() const { return problem_; }
+
+    // The same values in the same order, as two parsers of one line must make.
+    bool operator==(const JsonTape& other) const {
+        return nodes_ == other.nodes_ && text_ == other.text_;
+    }
 
 private:
     bool add(Node node);

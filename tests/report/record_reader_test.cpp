@@ -16,6 +16,8 @@
 #include "regfile/reg_file_error.h"
 #include "regfile/reg_file_system.h"
 #include "report/html_fleet_page.h"
+#include "report/json_line_parser.h"
+#include "report/json_tape.h"
 #include "report/record_formats.h"
 #include "support/fake_hardware_queries.h"
 #include "support/fake_system_queries.h"
@@ -188,6 +190,11 @@ TEST(ReadRecordLine, EveryRecordReadsBackAsItWasWritten) {
     HtmlFleetPage read_page(kTestNow);
     for (const PcRecord& record : records) {
         const std::string line = ndjson_line(record);
+        // Every line this program writes is read by the quick parser, never left to the slow.
+        JsonTape tape;
+        EXPECT_TRUE(
+            parse_json_line_quickly(std::string_view(line).substr(0, line.size() - 1), tape))
+            << line;
         const RecordReading reading =
             read_record_line(std::string_view(line).substr(0, line.size() - 1), kTestNow);
         ASSERT_EQ(reading.problem, "") << line;
