@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "report/record_reader.h"
 #include "support/fake_system_queries.h"
 #include "support/temp_dir.h"
 #include "support/test_clock.h"
@@ -165,6 +166,62 @@ TEST_F(RecordsInput, BadLinesAreErrorRowsNamingTheLine) {
     // The file as JSON writes its name (Windows' backslashes escaped).
     EXPECT_NE(lines[1].find("\"source\":" + nlohmann::json(path).dump()), std::string::npos)
         << lines[1];
+}
+
+// A whole fleet's file, its lines shared among the workers in blocks cut at line ends: every
+// record in the file's order, every bad line an error row with its own line number, whatever
+// the number of workers and wherever the blocks end.
+TEST_F(RecordsInput, AFleetsFileReadByManyWorkersKeepsItsOrderAndLineNumbers) {
+    const std::vector<std::string> records = lines_of(records_);
+    std::string text = "\xEF\xBB\xBF";
+    std::vector<std::size_t> bad_lines;
+    std::size_t line = 0;
+    const auto add = [&](const std::string& content, bool bad) {
+        text += content;
+        ++line;
+        if (bad) {
+            bad_lines.push_back(line);
+        }
+    };
+    while (text.size() < 3 * 1024 * 1024) {
+        const std::string& record = records[line % records.size()];
+        if (line % 997 == 5) {
+            add("{\"schema\":1}\n", true);
+        } else if (line % 1009 == 7) {
+            add("\r\n", false);
+        } else if (line == 700) {
+            // Longer than any record: only its end is looked for.
+            add(std::string(kMaxRecordLineBytes + 2, ' ') + "\n", true);
+        } else {
+            add(record + (line % 2 == 0 ? "\r\n" : "\n"), false);
+        }
+    }
+    add("not a record", true);
+    const std::string path = dir_.write("whole-fleet.ndjson", bytes_of(text));
+
+    const RecordsRun one =
+        run_at(kTestNow, {"--records", path, "--jobs", "1", "--format", "ndjson"});
+    const RecordsRun many =
+        run_at(kTestNow, {"--records", path, "--jobs", "8", "--format", "ndjson"});
+    EXPECT_EQ(one.status, 3);
+    EXPECT_EQ(many.status, 3);
+    EXPECT_EQ(many.out, one.out);
+    std::vector<std::size_t> error_lines;
+    std::size_t read = 0;
+    for (const std::string& out : lines_of(many.out)) {
+        const std::size_t at = out.find("whole-fleet.ndjson: line ");
+        if (at == std::string::npos) {
+            ++read;
+            continue;
+        }
+        error_lines.push_back(std::stoul(out.substr(at + 25)));
+    }
+    EXPECT_EQ(error_lines, bad_lines);
+    EXPECT_NE(many.out.find(": line 701: the line is longer than 4194304 bytes"),
+              std::string::npos);
+    // Every good line is read, its record as written.
+    EXPECT_EQ(read + bad_lines.size() + line / 1009 + (line % 1009 > 7 ? 1 : 0), line);
+    EXPECT_EQ(lines_of(many.out).front(), records[0]);
 }
 
 TEST_F(RecordsInput, WhatHoldsNoRecordsSaysSo) {
