@@ -465,21 +465,16 @@ HtmlFleetPage::HtmlFleetPage(std::int64_t now, std::unique_ptr<ScratchFile> scra
     : now_(now), scratch_(std::move(scratch)), blocker_kinds_(*scratch_) {}
 
 void HtmlFleetPage::add(const PcRecord& record) {
-    const std::size_t slot = offered_++;
-    const LatestRecords::Decision decision = latest_.offer(record, slot);
-    if (decision.supersedes) {
+    const auto take_back = [this](const Counted& counted) {
         // Its row and blocker line stay in the scratch file; the page skips them.
-        const auto earlier = counted_.find(*decision.supersedes);
-        const Counted& counted = earlier->second;
         tally_.remove(counted.share);
         not_heard_from_ -= counted.not_heard_from ? 1 : 0;
         rows_by_rank_.at(counted.rank).superseded.push_back(counted.row);
         if (counted.blocker_line) {
             superseded_blocker_lines_.push_back(*counted.blocker_line);
         }
-        counted_.erase(earlier);
-    }
-    if (!decision.counts) {
+    };
+    if (!counted_.offer(record, take_back)) {
         return;
     }
     FleetTally::Share share = FleetTally::share_of(record);
@@ -503,9 +498,7 @@ void HtmlFleetPage::add(const PcRecord& record) {
     }
     const std::size_t row = bucket->second.count++;
     kept_ = kept_ && bucket->second.text.append(row_html(record, now_));
-    if (record.assessed() && !record.computer_name.empty()) {
-        counted_.emplace(slot, Counted{rank, row, blocker_line, std::move(share), not_heard_from});
-    }
+    counted_.keep(record, Counted{rank, row, blocker_line, std::move(share), not_heard_from});
 }
 
 bool HtmlFleetPage::write(std::ostream& out, std::string_view made_at) {
@@ -558,9 +551,9 @@ bool HtmlFleetPage::write(std::ostream& out, std::string_view made_at) {
         << "<p class=\"made\">" << count << ", assessed by "
         << html_escaped(std::string(APP_NAME) + " " + APP_VERSION) << " on "
         << html_escaped(made_at) << ".";
-    if (latest_.superseded() > 0) {
-        out << " " << latest_.superseded()
-            << (latest_.superseded() == 1 ? " record was" : " records were")
+    if (counted_.superseded() > 0) {
+        out << " " << counted_.superseded()
+            << (counted_.superseded() == 1 ? " record was" : " records were")
             << " left out: a later record of the same PC counts.";
     }
     out << "</p>\n</header>\n<main>\n";

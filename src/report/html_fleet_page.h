@@ -92,10 +92,7 @@ private:
     SpilledText blocker_kinds_;
     std::size_t blocker_lines_ = 0;
     std::vector<std::size_t> superseded_blocker_lines_;
-    LatestRecords latest_;
-    // By the slot LatestRecords knows the record by: the inputs' order.
-    std::unordered_map<std::size_t, Counted> counted_;
-    std::size_t offered_ = 0;
+    CountedRecords<Counted> counted_;
     // PCs whose latest record is kNotHeardFromDays old or older.
     std::size_t not_heard_from_ = 0;
     bool kept_ = true;

@@ -218,29 +218,20 @@ std::string summary_line(const PcRecord& record) {
 }
 
 void RunSummary::add(const PcRecord& record) {
-    const std::size_t slot = offered_++;
-    if (slot == 0) {
+    if (counted_.offered() == 0) {
         first_line_ = summary_line(record);
     }
-    const LatestRecords::Decision decision = latest_.offer(record, slot);
-    if (decision.supersedes) {
-        const auto earlier = kept_.find(*decision.supersedes);
-        tally_.remove(earlier->second);
-        kept_.erase(earlier);
-    }
-    if (!decision.counts) {
+    if (!counted_.offer(record,
+                        [this](const FleetTally::Share& earlier) { tally_.remove(earlier); })) {
         return;
     }
     FleetTally::Share share = FleetTally::share_of(record);
     tally_.add(share);
-    // Only a record that a later one may supersede is kept, and only its counts.
-    if (record.assessed() && !record.computer_name.empty()) {
-        kept_.emplace(slot, std::move(share));
-    }
+    counted_.keep(record, std::move(share));
 }
 
 std::string RunSummary::line() const {
-    if (offered_ == 1) {
+    if (counted_.offered() == 1) {
         return first_line_;
     }
     std::string line = std::to_string(tally_.inputs()) + " inputs: ";
@@ -271,8 +262,8 @@ std::string RunSummary::line() const {
                 (state == kEsuStates.back() ? "" : ", ");
     }
     // Said only where it happened, so that a run over exports of distinct PCs reads as always.
-    if (latest_.superseded() > 0) {
-        line += "; " + std::to_string(latest_.superseded()) +
+    if (counted_.superseded() > 0) {
+        line += "; " + std::to_string(counted_.superseded()) +
                 " superseded by a later record of the same PC";
     }
     return line;

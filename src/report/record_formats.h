@@ -75,10 +75,8 @@ public:
     std::string line() const;
 
 private:
-    std::size_t offered_ = 0;
-    LatestRecords latest_;
-    // By the slot LatestRecords knows it by: what a record that a later one may supersede added.
-    std::unordered_map<std::size_t, FleetTally::Share> kept_;
+    // What each record that a later one may supersede added to the tally.
+    CountedRecords<FleetTally::Share> counted_;
     std::string first_line_;
     FleetTally tally_;
 };
