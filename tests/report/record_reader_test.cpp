@@ -349,6 +349,9 @@ TEST(ReadRecordLine, RefusesWhatIsNotARecordOfThisForm) {
          },
          "\"protection.esu.facts.licence_reading.products[0].license_status\" is not a whole "
          "number from 0 to 4294967295"},
+        {"ProductsNotAList",
+         [](Json& j) { j["protection"]["esu"]["facts"]["licence_reading"]["products"] = "x"; },
+         "\"protection.esu.facts.licence_reading.products\" is not a list of at most 4096 items"},
         {"NoProtection", [](Json& j) { j.erase("protection"); },
          "the record has no member \"protection\""},
         {"UnknownName", [](Json& j) { j["hardware"]["own_checks"] = "made!"; },
