@@ -1,5 +1,6 @@
 #include "regfile/file_bytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -46,20 +47,32 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& utf8_path, std::siz
         throw RegFileError(utf8_path, 0, too_large(max_bytes));
     }
 
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(opened.size));
-    std::vector<std::uint8_t> chunk(64 * 1024);
+    // Read straight into the buffer that the parsed file keeps: no second copy of the file
+    // passes through a chunk. One byte more than the size said, so that a file that grew since
+    // is seen growing; beyond that the buffer grows as a vector does, up to the bound.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(opened.size) + 1);
+    // Unbuffered: each read goes from the system straight into `bytes`.
+    std::setvbuf(opened.file.get(), nullptr, _IONBF, 0);
+    std::size_t filled = 0;
     for (;;) {
-        errno = 0;
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), opened.file.get());
-        if (got > max_bytes - bytes.size()) {
-            throw RegFileError(utf8_path, 0, too_large(max_bytes));
+        if (filled == bytes.size()) {
+            if (bytes.size() > max_bytes) {
+                throw RegFileError(utf8_path, 0, too_large(max_bytes));
+            }
+            bytes.resize(std::min(max_bytes + 1, std::max<std::size_t>(2 * bytes.size(), 4096)));
         }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-        if (got < chunk.size()) {
+        errno = 0;
+        const std::size_t got =
+            std::fread(bytes.data() + filled, 1, bytes.size() - filled, opened.file.get());
+        filled += got;
+        if (got == 0 || std::feof(opened.file.get()) || std::ferror(opened.file.get())) {
             break;
         }
     }
+    if (filled > max_bytes) {
+        throw RegFileError(utf8_path, 0, too_large(max_bytes));
+    }
+    bytes.resize(filled);
     if (std::ferror(opened.file.get())) {
         throw RegFileError(utf8_path, 0,
                            "cannot read the file: " + reason(errno != 0 ? errno : EIO));

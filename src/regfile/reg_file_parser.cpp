@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/registry_value.h"
+#include "regfile/hex_pattern.h"
 #include "regfile/reg_file_error.h"
 #include "regfile/reg_text_encoding.h"
 #include "text/ascii.h"
@@ -173,6 +174,12 @@ public:
     // Where the next line begins; the end of the text after the last line.
     std::size_t position() const { return pos_ == npos ? text_.size() : pos_; }
 
+    // Moves on by `count` lines that end before `next`, where the line after them begins.
+    void skip(std::size_t count, std::size_t next) {
+        pos_ = next;
+        number_ += count;
+    }
+
 private:
     TextView text_;
     std::size_t pos_;
@@ -185,7 +192,8 @@ std::uint32_t offset(std::size_t unit) {
 
 class Parser {
 public:
-    explicit Parser(RegFile& file) : text_(file.text()), lines_(text_), file_(&file) {}
+    Parser(RegFile& file, RegHexCheck hex_check)
+        : text_(file.text()), lines_(text_), file_(&file), hex_check_(hex_check) {}
 
     // For reading the text again from `line_begin`, in the format the file has there; value
     // lines go to `values`.
@@ -452,6 +460,9 @@ private:
             if (!continued) {
                 break;
             }
+            if (expect_byte && hex_check_ == RegHexCheck::kFast) {
+                skip_whole_continuation_lines(bytes);
+            }
             // A file cut short after a '\' usually still ends in a line end.
             TextView next = segment;
             if (lines_.rest_is_blank()) {
@@ -470,6 +481,47 @@ private:
             fail("the hex data ends with ',' (a missing continuation line?)");
         }
         return segment.end();
+    }
+
+    // Goes past the lines that follow which are certainly whole lines of hex data continued
+    // as exports wrap it: spaces, pairs of hex digits each with its comma, '\\' and the line
+    // end (a CR before an LF allowed). For each such line the exact steps of hex_bytes_end would
+    // find text (so the file does not end there), no statement's first character, and after
+    // the blanks are trimmed a run that hex_segment takes whole, adding its bytes and leaving
+    // the next byte expected and the data continued: the same as skipping it here. Any other
+    // line, or a file that ends early, is left to those steps, and so are its errors.
+    void skip_whole_continuation_lines(std::size_t& bytes) {
+        const std::size_t size = text_.size();
+        const char32_t line_end = text_.line_end();
+        std::size_t next = lines_.position();
+        std::size_t skipped = 0;
+        for (;;) {
+            std::size_t pos = next;
+            while (pos < size && text_.unit(pos) == ' ') {
+                ++pos;
+            }
+            const std::size_t run = hex_pattern_length(text_, pos, size);
+            if (run == 0 || run % 3 != 0) {
+                break;
+            }
+            std::size_t end = pos + run;
+            if (end >= size || text_.unit(end) != '\\') {
+                break;
+            }
+            ++end;
+            if (line_end == '\n' && end < size && text_.unit(end) == '\r') {
+                ++end;
+            }
+            if (end >= size || text_.unit(end) != line_end) {
+                break;
+            }
+            bytes += run / 3;
+            next = end + 1;
+            ++skipped;
+        }
+        if (skipped > 0) {
+            lines_.skip(skipped, next);
+        }
     }
 
     // Counts the bytes of one line of hex data into `bytes`.
@@ -531,6 +583,11 @@ private:
     // bytes (megabytes of them in an export's binary values); the same steps as hex_segment's
     // one by one. Where the run stops; `bytes` counts the bytes it took.
     std::size_t hex_run_end(TextView text, std::size_t pos, std::size_t& bytes) const {
+        if (hex_check_ == RegHexCheck::kFast) {
+            const std::size_t pairs = hex_pattern_length(text_, text.begin() + pos, text.end()) / 3;
+            bytes += pairs;
+            return pos + 3 * pairs;
+        }
         const std::uint8_t* data = text_.body().data();
         const std::size_t begin = text.begin();
         const std::size_t size = text.size();
@@ -568,6 +625,7 @@ private:
     RegFile* file_ = nullptr;
     bool in_key_ = false;              // a key line came before
     RegFileValues* values_ = nullptr;  // where value lines go when a key's body is read again
+    RegHexCheck hex_check_ = RegHexCheck::kFast;
 };
 
 }  // namespace
@@ -590,16 +648,16 @@ void check_size(std::size_t size) {
 
 }  // namespace
 
-RegFile parse_reg_file(std::vector<std::uint8_t> bytes) {
+RegFile parse_reg_file(std::vector<std::uint8_t> bytes, RegHexCheck hex_check) {
     check_size(bytes.size());
     RegFile file(std::move(bytes));
-    Parser(file).parse();
+    Parser(file, hex_check).parse();
     return file;
 }
 
-RegFile parse_reg_file(std::span<const std::uint8_t> bytes) {
+RegFile parse_reg_file(std::span<const std::uint8_t> bytes, RegHexCheck hex_check) {
     check_size(bytes.size());
-    return parse_reg_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return parse_reg_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), hex_check);
 }
 
 }  // namespace hmr
