@@ -39,7 +39,7 @@ RegularFileOpening open_or_throw(const std::string& utf8_path) {
 
 }  // namespace
 
-std::vector<std::uint8_t> read_file_bytes(const std::string& utf8_path, std::size_t max_bytes) {
+FileBuffer read_file_bytes(const std::string& utf8_path, std::size_t max_bytes) {
     const RegularFileOpening opened = open_or_throw(utf8_path);
     // The size on disk refuses a huge file at once; the bounded read below still guards
     // against files whose size is unknown or that grow while being read.
@@ -50,20 +50,22 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& utf8_path, std::siz
     // Read straight into the buffer that the parsed file keeps: no second copy of the file
     // passes through a chunk. One byte more than the size said, so that a file that grew since
     // is seen growing; beyond that the buffer grows as a vector does, up to the bound.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(opened.size) + 1);
+    FileBuffer bytes(static_cast<std::size_t>(opened.size) + 1);
     // Unbuffered: each read goes from the system straight into `bytes`.
     std::setvbuf(opened.file.get(), nullptr, _IONBF, 0);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size()) {
-            if (bytes.size() > max_bytes) {
+        if (filled == bytes.capacity()) {
+            if (filled > max_bytes) {
                 throw RegFileError(utf8_path, 0, too_large(max_bytes));
             }
-            bytes.resize(std::min(max_bytes + 1, std::max<std::size_t>(2 * bytes.size(), 4096)));
+            FileBuffer larger(std::min(max_bytes + 1, std::max<std::size_t>(2 * filled, 4096)));
+            std::copy(bytes.data(), bytes.data() + filled, larger.data());
+            bytes = std::move(larger);
         }
         errno = 0;
-        const std::size_t got =
-            std::fread(bytes.data() + filled, 1, bytes.size() - filled, opened.file.get());
+        const std::size_t got = std::fread(bytes.data() + filled, 1, bytes.capacity() - filled,
+                                           opened.file.get());
         filled += got;
         if (got == 0 || std::feof(opened.file.get()) || std::ferror(opened.file.get())) {
             break;
@@ -72,7 +74,7 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& utf8_path, std::siz
     if (filled > max_bytes) {
         throw RegFileError(utf8_path, 0, too_large(max_bytes));
     }
-    bytes.resize(filled);
+    bytes.set_size(filled);
     if (std::ferror(opened.file.get())) {
         throw RegFileError(utf8_path, 0,
                            "cannot read the file: " + reason(errno != 0 ? errno : EIO));

@@ -297,13 +297,25 @@ std::uint32_t reg_key_path_hash(std::string_view utf8_path) {
     return hash.value();
 }
 
-RegFile::Source::Source(std::vector<std::uint8_t> file_bytes)
-    : bytes(std::move(file_bytes)), text(identify_reg_file_text(bytes)) {}
+RegFile::Source::Source(FileBuffer file_bytes)
+    : bytes(std::move(file_bytes)), text(identify_reg_file_text(bytes.bytes())) {}
 
-RegFile::RegFile() : RegFile(std::vector<std::uint8_t>{}) {}
+namespace {
 
-RegFile::RegFile(std::vector<std::uint8_t> bytes)
-    : source_(std::make_unique<const Source>(std::move(bytes))) {}
+FileBuffer buffer_of(const std::vector<std::uint8_t>& bytes) {
+    FileBuffer buffer(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer.data());
+    buffer.set_size(bytes.size());
+    return buffer;
+}
+
+}  // namespace
+
+RegFile::RegFile() : RegFile(FileBuffer(0)) {}
+
+RegFile::RegFile(std::vector<std::uint8_t> bytes) : RegFile(buffer_of(bytes)) {}
+
+RegFile::RegFile(FileBuffer bytes) : source_(std::make_unique<const Source>(std::move(bytes))) {}
 
 RegFile::RegFile(RegFile&&) noexcept = default;
 RegFile& RegFile::operator=(RegFile&&) noexcept = default;

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_buffer.h"
 #include "regfile/reg_text_encoding.h"
 #include "regfile/reg_value_spelling.h"
 
@@ -157,6 +158,7 @@ public:
     // The file whose bytes these are, with no keys yet. Throws RegFileError for text that is not
     // in an encoding this reader understands (see identify_reg_file_text).
     explicit RegFile(std::vector<std::uint8_t> bytes);
+    explicit RegFile(FileBuffer bytes);
 
     RegFile(RegFile&&) noexcept;
     RegFile& operator=(RegFile&&) noexcept;
@@ -190,8 +192,8 @@ public:
 private:
     // On the heap, so that the text stays where the values point when the file is moved.
     struct Source {
-        explicit Source(std::vector<std::uint8_t> file_bytes);
-        std::vector<std::uint8_t> bytes;
+        explicit Source(FileBuffer file_bytes);
+        FileBuffer bytes;
         RegText text;
     };
 

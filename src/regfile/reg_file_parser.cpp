@@ -648,16 +648,32 @@ void check_size(std::size_t size) {
 
 }  // namespace
 
-RegFile parse_reg_file(std::vector<std::uint8_t> bytes, RegHexCheck hex_check) {
+namespace {
+
+template <typename Bytes>
+RegFile parse(Bytes bytes, RegHexCheck hex_check) {
     check_size(bytes.size());
     RegFile file(std::move(bytes));
     Parser(file, hex_check).parse();
     return file;
 }
 
+}  // namespace
+
+RegFile parse_reg_file(std::vector<std::uint8_t> bytes, RegHexCheck hex_check) {
+    return parse(std::move(bytes), hex_check);
+}
+
+RegFile parse_reg_file(FileBuffer bytes, RegHexCheck hex_check) {
+    return parse(std::move(bytes), hex_check);
+}
+
 RegFile parse_reg_file(std::span<const std::uint8_t> bytes, RegHexCheck hex_check) {
     check_size(bytes.size());
-    return parse_reg_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), hex_check);
+    FileBuffer copy(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.data());
+    copy.set_size(bytes.size());
+    return parse(std::move(copy), hex_check);
 }
 
 }  // namespace hmr

@@ -33,6 +33,9 @@ enum class RegHexCheck { kFast, kExact };
 RegFile parse_reg_file(std::vector<std::uint8_t> bytes,
                        RegHexCheck hex_check = RegHexCheck::kFast);
 
+// The same for bytes read into a buffer (read_file_bytes), which the file keeps.
+RegFile parse_reg_file(FileBuffer bytes, RegHexCheck hex_check = RegHexCheck::kFast);
+
 // The same for bytes that stay with the caller: they are copied.
 RegFile parse_reg_file(std::span<const std::uint8_t> bytes,
                        RegHexCheck hex_check = RegHexCheck::kFast);
