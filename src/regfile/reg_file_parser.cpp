@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/registry_value.h"
-#include "regfile/hex_pattern.h"
+#include "regfile/reg_text_runs.h"
 #include "regfile/reg_file_error.h"
 #include "regfile/reg_text_encoding.h"
 #include "text/ascii.h"
@@ -556,27 +556,10 @@ private:
         }
     }
 
-    // Where the first quote or backslash from `pos` is, on the file's bytes: the text between
-    // quotes is mostly plain.
+    // Where the first quote or backslash from `pos` is: the text between quotes is mostly
+    // plain.
     std::size_t plain_run_end(TextView text, std::size_t pos) const {
-        const std::uint8_t* data = text_.body().data();
-        const std::size_t begin = text.begin();
-        const std::size_t size = text.size();
-        if (text_.encoding() == RegTextEncoding::kUtf16Le) {
-            while (pos < size) {
-                const std::uint8_t* unit = data + 2 * (begin + pos);
-                if (unit[1] == 0 && (unit[0] == '"' || unit[0] == '\\')) {
-                    break;
-                }
-                ++pos;
-            }
-            return pos;
-        }
-        const std::uint8_t* units = data + begin;
-        while (pos < size && units[pos] != '"' && units[pos] != '\\') {
-            ++pos;
-        }
-        return pos;
+        return pos + plain_text_length(text_, text.begin() + pos, text.end());
     }
 
     // The usual run, "xx,xx,...", from `pos`: a byte and its comma at a time, on the file's

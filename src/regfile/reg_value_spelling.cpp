@@ -212,10 +212,24 @@ int compare_value_names(const RegText& text, const RegValueEntry& a, const RegVa
 }
 
 int compare_value_name(const RegText& text, const RegValueEntry& entry, std::string_view utf8) {
+    // As compare_value_names: ASCII unit against ASCII byte up to the first escape or
+    // character beyond ASCII, then code point by code point.
+    std::size_t i = entry.name_begin;
+    std::size_t j = 0;
+    for (; i < entry.name_end && j < utf8.size(); ++i, ++j) {
+        const char32_t x = text.unit(i);
+        const char32_t y = static_cast<unsigned char>(utf8[j]);
+        if (x >= 0x80 || y >= 0x80 || x == '\\') {
+            break;
+        }
+        if (x != y && ascii_lower(x) != ascii_lower(y)) {
+            return ascii_lower(x) < ascii_lower(y) ? -1 : 1;
+        }
+    }
     const RegText query(RegTextEncoding::kUtf8,
                         std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()),
                         U'\n');
-    return compare(name_of(text, entry), CodePoints(query, 0, query.size(), false));
+    return compare({text, i, entry.name_end, true}, CodePoints(query, j, query.size(), false));
 }
 
 std::optional<std::vector<std::uint8_t>> value_data(const RegText& text, const RegValueEntry& entry,

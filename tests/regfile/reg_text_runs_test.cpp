@@ -1,4 +1,4 @@
-#include "regfile/hex_pattern.h"
+#include "regfile/reg_text_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +102,46 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"SpaceBetweenPairs", u"00,01,02,03,04,05, 06,07,08,09,0a,0b,0c", 18},
         PatternCase{"LetterBeyondF", u"00,01,02,03,04,05,06,07,08,09,0a,0g,0c,0d", 34}),
     [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.label; });
+
+// Text between quotes: mostly plain, with quotes and backslashes now and then, and units that
+// hold a quote's or a backslash's byte without being one (U+2222, U+5C5C, U+0122).
+std::u16string mostly_plain_text(std::mt19937& random) {
+    constexpr char16_t kText[] = {u'a', u'Z', u' ', u'"', u'\\', u'\u2222', u'\u5C5C', u'\u0122',
+                                  u'\u00E9', u'\u00A2', u'\u00DC'};
+    std::u16string units;
+    const std::size_t length = random() % 80;
+    for (std::size_t i = 0; i < length; ++i) {
+        units += random() % 16 == 0 ? kText[random() % std::size(kText)] : u'x';
+    }
+    return units;
+}
+
+TEST(PlainText, MeasuresAsTheUnitByUnitReferenceDoesInEveryEncoding) {
+    std::mt19937 random(36);
+    for (int round = 0; round < 20000; ++round) {
+        const std::u16string units = mostly_plain_text(random);
+        const std::size_t from = units.empty() ? 0 : random() % (units.size() + 1);
+        const std::size_t limit = from + random() % (units.size() - from + 1);
+        for (const RegTextEncoding encoding :
+             {RegTextEncoding::kUtf16Le, RegTextEncoding::kWindows1252}) {
+            const std::vector<std::uint8_t> bytes =
+                encoding == RegTextEncoding::kUtf16Le ? utf16le(units) : eight_bit(units);
+            const RegText text(encoding, bytes, U'\n');
+            ASSERT_EQ(plain_text_length(text, from, limit),
+                      plain_text_length_by_unit(text, from, limit))
+                << "round " << round << ", from " << from << " to " << limit;
+        }
+    }
+}
+
+TEST(PlainText, StopsAtAQuoteOrBackslashButNotAtUnitsHoldingTheirBytes) {
+    const std::u16string units = u"Font \u2222\u5C5C\u0122 Regular (TrueType)\\\"";
+    const std::vector<std::uint8_t> bytes = utf16le(units);
+    const RegText text(RegTextEncoding::kUtf16Le, bytes, U'\n');
+    EXPECT_EQ(plain_text_length(text, 0, units.size()), units.size() - 2);
+    EXPECT_EQ(plain_text_length(text, 0, 4), 4u);
+    EXPECT_EQ(plain_text_length(text, units.size() - 1, units.size()), 0u);
+}
 
 }  // namespace
 }  // namespace hmr

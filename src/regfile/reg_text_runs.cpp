@@ -1,11 +1,11 @@
-#include "regfile/hex_pattern.h"
+#include "regfile/reg_text_runs.h"
 
 #include <bit>
 #include <cstdint>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
-#define HMR_HEX_PATTERN_SSE2 1
+#define HMR_TEXT_RUNS_SSE2 1
 #endif
 
 namespace hmr {
@@ -21,7 +21,7 @@ bool fits(char32_t c, std::size_t place) {
     return place == 2 ? c == ',' : is_ascii_hex_digit(c);
 }
 
-#ifdef HMR_HEX_PATTERN_SSE2
+#ifdef HMR_TEXT_RUNS_SSE2
 
 // The places of a block of 16 units in the pattern, by where the block starts in it (the
 // block's first unit is place `phase`): bit i set where unit i must be a comma.
@@ -67,9 +67,53 @@ std::uint32_t fitting_units(__m128i bytes, std::size_t phase) {
     return (digits & ~comma_places & kAllSixteen) | (commas & comma_places);
 }
 
+// Bit 2i (and 2i + 1) set where unit i of 8 UTF-16 units, or bit i of 16 bytes, is '"' or '\\'.
+std::uint32_t quotes_or_backslashes(const std::uint8_t* at, bool utf16) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i found =
+        utf16 ? _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                             _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')))
+              : _mm_or_si128(_mm_cmpeq_epi8(units, _mm_set1_epi8('"')),
+                             _mm_cmpeq_epi8(units, _mm_set1_epi8('\\')));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+}
+
 #endif
 
+bool ends_plain_text(char32_t c) {
+    return c == '"' || c == '\\';
+}
+
 }  // namespace
+
+std::size_t plain_text_length_by_unit(const RegText& text, std::size_t from, std::size_t limit) {
+    std::size_t length = 0;
+    while (from + length < limit && !ends_plain_text(text.unit(from + length))) {
+        ++length;
+    }
+    return length;
+}
+
+std::size_t plain_text_length(const RegText& text, std::size_t from, std::size_t limit) {
+    std::size_t length = 0;
+#ifdef HMR_TEXT_RUNS_SSE2
+    const bool utf16 = text.encoding() == RegTextEncoding::kUtf16Le;
+    const std::size_t unit_bytes = utf16 ? 2 : 1;
+    const std::size_t per_block = utf16 ? 8 : 16;
+    const std::uint8_t* units = text.body().data() + unit_bytes * from;
+    while (from + length + per_block <= limit) {
+        const std::uint32_t found = quotes_or_backslashes(units + unit_bytes * length, utf16);
+        if (found != 0) {
+            return length + static_cast<std::size_t>(std::countr_zero(found)) / unit_bytes;
+        }
+        length += per_block;
+    }
+#endif
+    while (from + length < limit && !ends_plain_text(text.unit(from + length))) {
+        ++length;
+    }
+    return length;
+}
 
 std::size_t hex_pattern_length_by_unit(const RegText& text, std::size_t from, std::size_t limit) {
     std::size_t length = 0;
@@ -81,7 +125,7 @@ std::size_t hex_pattern_length_by_unit(const RegText& text, std::size_t from, st
 
 std::size_t hex_pattern_length(const RegText& text, std::size_t from, std::size_t limit) {
     std::size_t length = 0;
-#ifdef HMR_HEX_PATTERN_SSE2
+#ifdef HMR_TEXT_RUNS_SSE2
     const bool utf16 = text.encoding() == RegTextEncoding::kUtf16Le;
     const std::uint8_t* units = text.body().data() + (utf16 ? 2 * from : from);
     const std::size_t unit_bytes = utf16 ? 2 : 1;
