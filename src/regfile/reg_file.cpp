@@ -287,7 +287,7 @@ PathRelation relate(CanonicalPathBytes line_path, std::string_view asked) {
 // units: the root's name is ASCII and each ASCII unit is its own byte. Non-ASCII units are left
 // to the form above.
 template <typename Unit>
-std::optional<PathRelation> relate_ascii(Unit unit, const RegKeyLine& line,
+std::optional<PathRelation> relate_ascii(const RegText& text, Unit unit, const RegKeyLine& line,
                                          std::string_view asked) {
     const std::string_view root = kRegRootKeys[line.root].name;
     // A path asked about that is shorter than the root's name, or another, is apart: no root's
@@ -295,11 +295,18 @@ std::optional<PathRelation> relate_ascii(Unit unit, const RegKeyLine& line,
     if (asked.size() < root.size() || !starts_with_ignoring_ascii_case(asked, root)) {
         return PathRelation::kApart;
     }
-    std::size_t i = root.size();
-    for (std::size_t pos = line.rest_begin; pos < line.rest_end; ++pos, ++i) {
+    // The units that spell the path asked about byte for byte, many at a time.
+    const std::size_t same = ascii_match_length(text, line.rest_begin, line.rest_end,
+                                                asked.substr(root.size()));
+    std::size_t i = root.size() + same;
+    for (std::size_t pos = line.rest_begin + same; pos < line.rest_end; ++pos, ++i) {
         const char32_t c = unit(pos);
         if (c >= 0x80) {
             return std::nullopt;
+        }
+        // The same byte first: paths asked for are spelled as exports spell them.
+        if (i < asked.size() && c == static_cast<unsigned char>(asked[i])) {
+            continue;
         }
         const char byte = static_cast<char>(c);
         if (i == asked.size()) {
@@ -319,11 +326,13 @@ PathRelation relate(const RegText& text, const RegKeyLine& line, std::string_vie
     const std::optional<PathRelation> ascii =
         text.encoding() == RegTextEncoding::kUtf16Le
             ? relate_ascii(
+                  text,
                   [body](std::size_t pos) {
                       return static_cast<char32_t>(body[2 * pos] | (body[2 * pos + 1] << 8));
                   },
                   line, asked)
-            : relate_ascii([body](std::size_t pos) { return char32_t{body[pos]}; }, line, asked);
+            : relate_ascii(
+                  text, [body](std::size_t pos) { return char32_t{body[pos]}; }, line, asked);
     return ascii ? *ascii : relate(CanonicalPathBytes(text, line), asked);
 }
 

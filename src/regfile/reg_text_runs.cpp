@@ -80,6 +80,10 @@ std::uint32_t quotes_or_backslashes(const std::uint8_t* at, bool utf16) {
 
 #endif
 
+bool matches(char32_t unit, char byte) {
+    return unit < 0x80 && unit == static_cast<unsigned char>(byte);
+}
+
 bool ends_plain_text(char32_t c) {
     return c == '"' || c == '\\';
 }
@@ -110,6 +114,57 @@ std::size_t plain_text_length(const RegText& text, std::size_t from, std::size_t
     }
 #endif
     while (from + length < limit && !ends_plain_text(text.unit(from + length))) {
+        ++length;
+    }
+    return length;
+}
+
+std::size_t ascii_match_length_by_unit(const RegText& text, std::size_t from, std::size_t limit,
+                                       std::string_view bytes) {
+    std::size_t length = 0;
+    while (from + length < limit && length < bytes.size() &&
+           matches(text.unit(from + length), bytes[length])) {
+        ++length;
+    }
+    return length;
+}
+
+std::size_t ascii_match_length(const RegText& text, std::size_t from, std::size_t limit,
+                               std::string_view bytes) {
+    std::size_t length = 0;
+#ifdef HMR_TEXT_RUNS_SSE2
+    const bool utf16 = text.encoding() == RegTextEncoding::kUtf16Le;
+    const std::size_t unit_bytes = utf16 ? 2 : 1;
+    const std::uint8_t* units = text.body().data() + unit_bytes * from;
+    // A block of 16 is taken when each unit is the byte it stands against, exactly, and no
+    // byte is beyond ASCII: those (a UTF-8 sequence's bytes) are left to the loop below.
+    while (from + length + 16 <= limit && length + 16 <= bytes.size()) {
+        const __m128i expected =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + length));
+        if (_mm_movemask_epi8(expected) != 0) {
+            break;
+        }
+        const std::uint8_t* at = units + unit_bytes * length;
+        __m128i equal;
+        if (utf16) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+            equal = _mm_packs_epi16(
+                _mm_cmpeq_epi16(first, _mm_unpacklo_epi8(expected, zero)),
+                _mm_cmpeq_epi16(second, _mm_unpackhi_epi8(expected, zero)));
+        } else {
+            equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                                   expected);
+        }
+        if (_mm_movemask_epi8(equal) != 0xFFFF) {
+            break;
+        }
+        length += 16;
+    }
+#endif
+    while (from + length < limit && length < bytes.size() &&
+           matches(text.unit(from + length), bytes[length])) {
         ++length;
     }
     return length;

@@ -4,10 +4,12 @@
 //   - binary data spelled "hh,hh,hh,...", two hex digits and a comma over and over, wrapped over
 //     lines that end in '\': a real export of the CurrentVersion key holds megabytes of it in
 //     keys the program never reads;
-//   - the text between quotes of names and strings, up to the closing quote or an escape.
+//   - the text between quotes of names and strings, up to the closing quote or an escape;
+//   - a key's path where it spells the path asked about byte for byte.
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "regfile/reg_text_encoding.h"
 
@@ -29,5 +31,14 @@ std::size_t plain_text_length(const RegText& text, std::size_t from, std::size_t
 
 // The same one unit at a time: the reference.
 std::size_t plain_text_length_by_unit(const RegText& text, std::size_t from, std::size_t limit);
+
+// The number of units from `from`, and before `limit`, that are ASCII and equal the bytes of
+// `bytes` in order, as far as `bytes` goes.
+std::size_t ascii_match_length(const RegText& text, std::size_t from, std::size_t limit,
+                               std::string_view bytes);
+
+// The same one unit at a time: the reference.
+std::size_t ascii_match_length_by_unit(const RegText& text, std::size_t from, std::size_t limit,
+                                       std::string_view bytes);
 
 }  // namespace hmr

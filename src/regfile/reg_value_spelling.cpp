@@ -193,20 +193,49 @@ std::string value_name(const RegText& text, const RegValueEntry& entry) {
     return out;
 }
 
+namespace {
+
+// The ASCII part of compare_value_names on the file's own units: the order when it tells, else
+// nothing and where it stopped.
+template <typename Unit>
+std::optional<int> compare_ascii_names(Unit unit, std::size_t& i, std::size_t a_end,
+                                       std::size_t& j, std::size_t b_end) {
+    for (; i < a_end && j < b_end; ++i, ++j) {
+        const char32_t x = unit(i);
+        const char32_t y = unit(j);
+        if (x >= 0x80 || y >= 0x80 || x == '\\' || y == '\\') {
+            return std::nullopt;
+        }
+        if (x != y && ascii_lower(x) != ascii_lower(y)) {
+            return ascii_lower(x) < ascii_lower(y) ? -1 : 1;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int compare_value_names(const RegText& text, const RegValueEntry& a, const RegValueEntry& b) {
     // Most names are plain ASCII, compared unit by unit here; from the first escape or
     // non-ASCII unit on (each unit before was a whole character) code point by code point.
     std::size_t i = a.name_begin;
     std::size_t j = b.name_begin;
-    for (; i < a.name_end && j < b.name_end; ++i, ++j) {
-        const char32_t x = text.unit(i);
-        const char32_t y = text.unit(j);
-        if (x >= 0x80 || y >= 0x80 || x == '\\' || y == '\\') {
-            break;
-        }
-        if (x != y && ascii_lower(x) != ascii_lower(y)) {
-            return ascii_lower(x) < ascii_lower(y) ? -1 : 1;
-        }
+    const std::uint8_t* body = text.body().data();
+    const std::optional<int> order =
+        text.encoding() == RegTextEncoding::kUtf16Le
+            ? compare_ascii_names(
+                  [body](std::size_t pos) {
+                      return static_cast<char32_t>(body[2 * pos] | (body[2 * pos + 1] << 8));
+                  },
+                  i, a.name_end, j, b.name_end)
+            : compare_ascii_names([body](std::size_t pos) { return char32_t{body[pos]}; }, i,
+                                  a.name_end, j, b.name_end);
+    if (order) {
+        return *order;
+    }
+    // Names that are the same so far and whose ends are plain: the shorter first.
+    if ((i == a.name_end || j == b.name_end)) {
+        return i == a.name_end ? (j == b.name_end ? 0 : -1) : 1;
     }
     return compare({text, i, a.name_end, true}, {text, j, b.name_end, true});
 }

@@ -143,5 +143,33 @@ TEST(PlainText, StopsAtAQuoteOrBackslashButNotAtUnitsHoldingTheirBytes) {
     EXPECT_EQ(plain_text_length(text, units.size() - 1, units.size()), 0u);
 }
 
+// A key's path against the path asked about: equal for a while, then apart, in letter case, at
+// a unit beyond ASCII or at one whose low byte is the asked byte (U+0153 against 'S').
+TEST(AsciiMatch, MeasuresAsTheUnitByUnitReferenceDoesInEveryEncoding) {
+    std::mt19937 random(2027);
+    const std::string asked =
+        "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts\\F\xC3\x83r\\Zeta";
+    constexpr char16_t kOthers[] = {u's', u'X', u'\u0153', u'\u00C3', u'\u0000', u'\uFF53', u'\\'};
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string units(asked.begin(), asked.end());
+        for (std::size_t i = 0, changes = random() % 3; i < changes; ++i) {
+            units[random() % units.size()] = kOthers[random() % std::size(kOthers)];
+        }
+        units.resize(random() % (units.size() + 1));
+        const std::size_t from = random() % 3 == 0 ? 0 : random() % (units.size() + 1);
+        const std::size_t limit = from + random() % (units.size() - from + 1);
+        const std::string_view bytes = std::string_view(asked).substr(random() % 4);
+        for (const RegTextEncoding encoding :
+             {RegTextEncoding::kUtf16Le, RegTextEncoding::kWindows1252}) {
+            const std::vector<std::uint8_t> text_bytes =
+                encoding == RegTextEncoding::kUtf16Le ? utf16le(units) : eight_bit(units);
+            const RegText text(encoding, text_bytes, U'\n');
+            ASSERT_EQ(ascii_match_length(text, from, limit, bytes),
+                      ascii_match_length_by_unit(text, from, limit, bytes))
+                << "round " << round << ", from " << from << " to " << limit;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hmr
