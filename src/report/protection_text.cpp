@@ -38,9 +38,11 @@ std::string unknown_how(const SecureBootCertificates& certificates) {
     const ServicingValues& values = certificates.values;
     switch (certificates.cause) {
         case CertificateStateCause::state_absent:
+            // The key's path in two parts: the window wraps between words, and the whole path
+            // as one word is wider than its column.
             return "Not known: the registry holds no Secure Boot state (UEFISecureBootEnabled "
-                   "under HKLM\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\State); an "
-                   "export needs the SecureBoot key";
+                   "in the SecureBoot\\State key under HKLM\\SYSTEM\\CurrentControlSet\\Control); "
+                   "an export needs the SecureBoot key";
         case CertificateStateCause::status_absent:
             return "Not known: there is no UEFICA2023Status, likely because the PC lacks the "
                    "Windows updates of October 2025 or later that report it; install them";

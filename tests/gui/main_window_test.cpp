@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/own_hardware_checks.h"
 #include "core/secure_boot_certificates.h"
@@ -381,9 +383,9 @@ TEST_F(MainWindowTest, F5RefreshesAndCtrlShiftCCopiesWhatTheWindowShows) {
                 "  Upgrade type: In-place upgrade, same edition\n"
                 "  Data & apps: Preserved\n"
                 "  Secure Boot certificates: Unknown. Not known: the registry holds no Secure "
-                "Boot state (UEFISecureBootEnabled under "
-                "HKLM\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\State); an export needs "
-                "the SecureBoot key\n"
+                "Boot state (UEFISecureBootEnabled in the SecureBoot\\State key under "
+                "HKLM\\SYSTEM\\CurrentControlSet\\Control); an export needs the SecureBoot "
+                "key\n"
                 "  Windows 10 ESU: Unknown. Not known: the PC's licences were not read; "
                 "run the program on the PC itself\n"
                 "  \u2022 Recommended regular upgrade path for enterprise users.\n"
@@ -413,8 +415,9 @@ TEST_F(MainWindowTest, SummaryLeavesOutHiddenBoxes) {
     const QString text = window->copy_text();
     EXPECT_TRUE(text.contains(q("  Data & apps: \u2014\n  Secure Boot certificates: ")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(q("Windows 10 ESU: Not applicable. Nothing: ESU is for "
-                                "Windows 10\n\nHardware Readiness\n")))
+    EXPECT_TRUE(
+        text.contains(q("Windows 10 ESU: Not applicable. Nothing: ESU is for "
+                        "Windows 10\n\nHardware Readiness\n")))
         << text.toStdString();
     EXPECT_EQ(text.indexOf(q("Edition Upgrade Options")), -1);
 }
@@ -439,6 +442,44 @@ TEST_F(MainWindowTest, ShowsSecureBootCertificatesAndEsuAsRows) {
     const QWidget* scroll = window->findChild<QScrollArea*>()->viewport();
     const QPoint top = probe.esu_label()->mapTo(scroll, QPoint(0, 0));
     EXPECT_LT(top.y(), 2 * window->height()) << "the rows are far below the first view";
+}
+
+// The program's own sentences wrap between words at the window's narrowest: no word of them is
+// wider than its column, where it would be cut at the card's edge.
+TEST_F(MainWindowTest, ProtectionSentencesWrapWithinTheirColumnAtMinimumSize) {
+    const std::vector<std::pair<const char*, hmr::Setup>> states = {
+        {"no Secure Boot state", [](FakeSystemQueries&) {}},
+        {"no status",
+         [](FakeSystemQueries& s) { s.keys[kSecureBootStateKey]["UEFISecureBootEnabled"] = "1"; }},
+        {"an undocumented status",
+         [](FakeSystemQueries& s) {
+             s.keys[kSecureBootStateKey]["UEFISecureBootEnabled"] = "1";
+             s.keys[kSecureBootServicingKey]["UEFICA2023Status"] = "Pending";
+         }},
+        {"waiting for the maker's key",
+         [](FakeSystemQueries& s) {
+             s.keys[kSecureBootStateKey]["UEFISecureBootEnabled"] = "1";
+             s.keys[kSecureBootServicingKey]["UEFICA2023Status"] = "InProgress";
+             s.keys[kSecureBootKey]["AvailableUpdates"] = "16388";
+         }},
+    };
+    for (const auto& [name, setup] : states) {
+        SCOPED_TRACE(name);
+        system = testing::windows10_pro_22h2();
+        setup(system);
+        const auto window = make_window();
+        window->resize(680, 560);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const MainWindowProbe probe(*window);
+        for (const QLabel* label : {probe.certificates_label(), probe.esu_label()}) {
+            const int column = label->contentsRect().width();
+            for (const QString& word : label->text().split(QLatin1Char(' '))) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(word), column)
+                    << word.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ValueLabelsAndButtonServeKeyboardAndScreenReaderUsers) {

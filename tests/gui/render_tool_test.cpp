@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -79,6 +80,52 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RenderTool,
                                                       QColor(0x2B, 0x5C, 0xE6)},
                                            RenderCase{"hardware_ready", QColor(0x2B, 0x5C, 0xE6)}),
                          [](const auto& info) { return std::string(info.param.status); });
+
+TEST(RenderToolRegistry, DrawsTheWindowOfAnExport) {
+    QTemporaryDir temp;
+    const QString out = temp.filePath(q("window.png"));
+    const QString file =
+        QDir(q(HMR_EXAMPLES_DIR)).filePath(q("windows10-pro-22h2-hardware-blocked.reg"));
+    const ProgramRun run = run_program(
+        q(HMR_RENDER_PROGRAM), {q("--registry"), file, q("--out"), out, q("--size"), q("760x1400")},
+        clean_environment());
+    ASSERT_TRUE(run.succeeded()) << run.error_output.toStdString();
+    const QImage image(out);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(760, 1400));
+    // The upgrade pill of an eligible PC and the hardware pill of a blocked one.
+    EXPECT_GT(pixels_near(image, pill_tint(QColor(0x2B, 0x5C, 0xE6))), 2000);
+    EXPECT_GT(pixels_near(image, pill_tint(QColor(0xD3, 0x3A, 0x3A))), 2000);
+}
+
+TEST(RenderToolRegistry, AnExportThatCannotBeReadGivesNoPicture) {
+    QTemporaryDir temp;
+    const QString file = temp.filePath(q("broken.reg"));
+    QFile broken(file);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    ASSERT_EQ(broken.write("not an export\n"), 14);
+    broken.close();
+    const QString out = temp.filePath(q("window.png"));
+    const ProgramRun run = run_program(
+        q(HMR_RENDER_PROGRAM), {q("--registry"), file, q("--out"), out}, clean_environment());
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_NE(run.error_output.indexOf(q("not a registry export")), -1)
+        << run.error_output.toStdString();
+}
+
+TEST(RenderToolUsage, AStatusAndAnExportTogetherIsAUsageError) {
+    QTemporaryDir temp;
+    const QString out = temp.filePath(q("window.png"));
+    const ProgramRun run =
+        run_program(q(HMR_RENDER_PROGRAM),
+                    {q("--status"), q("eligible"), q("--registry"), q("pc.reg"), q("--out"), out},
+                    clean_environment());
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_FALSE(QFile::exists(out));
+}
 
 TEST(RenderToolUsage, UnknownStatusIsAUsageError) {
     QTemporaryDir temp;
