@@ -124,7 +124,7 @@ bool reg_file(const std::uint8_t* data, std::size_t size) {
     std::string exact_error;
     std::optional<RegFile> exact;
     try {
-        exact = parse_reg_file(bytes, RegHexCheck::kExact);
+        exact = parse_reg_file(bytes, RegLineCheck::kExact);
     } catch (const RegFileError& error) {
         exact_error = error.what();
     }

@@ -192,8 +192,8 @@ std::uint32_t offset(std::size_t unit) {
 
 class Parser {
 public:
-    Parser(RegFile& file, RegHexCheck hex_check)
-        : text_(file.text()), lines_(text_), file_(&file), hex_check_(hex_check) {}
+    Parser(RegFile& file, RegLineCheck line_check)
+        : text_(file.text()), lines_(text_), file_(&file), line_check_(line_check) {}
 
     // For reading the text again from `line_begin`, in the format the file has there; value
     // lines go to `values`.
@@ -219,6 +219,9 @@ public:
         format_ = *format;
         while (lines_.next(line)) {
             statement(logical(line));
+            if (in_key_ && line_check_ == RegLineCheck::kFast) {
+                skip_plain_string_lines();
+            }
         }
     }
 
@@ -460,7 +463,7 @@ private:
             if (!continued) {
                 break;
             }
-            if (expect_byte && hex_check_ == RegHexCheck::kFast) {
+            if (expect_byte && line_check_ == RegLineCheck::kFast) {
                 skip_whole_continuation_lines(bytes);
             }
             // A file cut short after a '\' usually still ends in a line end.
@@ -481,6 +484,47 @@ private:
             fail("the hex data ends with ',' (a missing continuation line?)");
         }
         return segment.end();
+    }
+
+    // Goes past the lines that follow which are certainly value lines of plain text, as most of
+    // an export's lines of names and strings are: '"', a name without quote or backslash, '"="',
+    // the text without either, '"', and the line end (a CR before an LF allowed). For each the
+    // exact steps of statement() would take it whole as a value line (after a key line, which
+    // the caller saw) and keep nothing of it: the same as skipping it here. Any other line,
+    // and a last line without a line end, is left to those steps.
+    void skip_plain_string_lines() {
+        const std::size_t size = text_.size();
+        const char32_t line_end = text_.line_end();
+        std::size_t next = lines_.position();
+        std::size_t skipped = 0;
+        while (next < size) {
+            const std::size_t end = text_.find(line_end, next, size);
+            if (end == size || text_.unit(next) != '"') {
+                break;
+            }
+            const std::size_t name_end = next + 1 + plain_text_length(text_, next + 1, end);
+            if (name_end + 2 >= end || text_.unit(name_end) != '"' ||
+                text_.unit(name_end + 1) != '=' || text_.unit(name_end + 2) != '"') {
+                break;
+            }
+            const std::size_t data_end =
+                name_end + 3 + plain_text_length(text_, name_end + 3, end);
+            if (data_end >= end || text_.unit(data_end) != '"') {
+                break;
+            }
+            std::size_t tail = data_end + 1;
+            if (line_end == '\n' && tail < end && text_.unit(tail) == '\r') {
+                ++tail;
+            }
+            if (tail != end) {
+                break;
+            }
+            next = end + 1;
+            ++skipped;
+        }
+        if (skipped > 0) {
+            lines_.skip(skipped, next);
+        }
     }
 
     // Goes past the lines that follow which are certainly whole lines of hex data continued
@@ -566,7 +610,7 @@ private:
     // bytes (megabytes of them in an export's binary values); the same steps as hex_segment's
     // one by one. Where the run stops; `bytes` counts the bytes it took.
     std::size_t hex_run_end(TextView text, std::size_t pos, std::size_t& bytes) const {
-        if (hex_check_ == RegHexCheck::kFast) {
+        if (line_check_ == RegLineCheck::kFast) {
             const std::size_t pairs = hex_pattern_length(text_, text.begin() + pos, text.end()) / 3;
             bytes += pairs;
             return pos + 3 * pairs;
@@ -608,7 +652,7 @@ private:
     RegFile* file_ = nullptr;
     bool in_key_ = false;              // a key line came before
     RegFileValues* values_ = nullptr;  // where value lines go when a key's body is read again
-    RegHexCheck hex_check_ = RegHexCheck::kFast;
+    RegLineCheck line_check_ = RegLineCheck::kFast;
 };
 
 }  // namespace
@@ -634,29 +678,29 @@ void check_size(std::size_t size) {
 namespace {
 
 template <typename Bytes>
-RegFile parse(Bytes bytes, RegHexCheck hex_check) {
+RegFile parse(Bytes bytes, RegLineCheck line_check) {
     check_size(bytes.size());
     RegFile file(std::move(bytes));
-    Parser(file, hex_check).parse();
+    Parser(file, line_check).parse();
     return file;
 }
 
 }  // namespace
 
-RegFile parse_reg_file(std::vector<std::uint8_t> bytes, RegHexCheck hex_check) {
-    return parse(std::move(bytes), hex_check);
+RegFile parse_reg_file(std::vector<std::uint8_t> bytes, RegLineCheck line_check) {
+    return parse(std::move(bytes), line_check);
 }
 
-RegFile parse_reg_file(FileBuffer bytes, RegHexCheck hex_check) {
-    return parse(std::move(bytes), hex_check);
+RegFile parse_reg_file(FileBuffer bytes, RegLineCheck line_check) {
+    return parse(std::move(bytes), line_check);
 }
 
-RegFile parse_reg_file(std::span<const std::uint8_t> bytes, RegHexCheck hex_check) {
+RegFile parse_reg_file(std::span<const std::uint8_t> bytes, RegLineCheck line_check) {
     check_size(bytes.size());
     FileBuffer copy(bytes.size());
     std::copy(bytes.begin(), bytes.end(), copy.data());
     copy.set_size(bytes.size());
-    return parse(std::move(copy), hex_check);
+    return parse(std::move(copy), line_check);
 }
 
 }  // namespace hmr

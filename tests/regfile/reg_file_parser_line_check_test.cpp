@@ -1,6 +1,6 @@
-// The parser's fast check of hex data against its exact one: over generated files whose hex
-// data is continued over lines, most of them valid and many broken in one place, both give the
-// same keys and values, or the same error on the same line.
+// The parser's fast check of lines against its exact one: over generated files of lines of
+// text and of hex data continued over lines, most of them valid and many broken in one place,
+// both give the same keys and values, or the same error on the same line.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,7 +24,7 @@ struct Outcome {
     std::string error;
 };
 
-Outcome parse_with(const Bytes& bytes, RegHexCheck check) {
+Outcome parse_with(const Bytes& bytes, RegLineCheck check) {
     Outcome outcome;
     try {
         outcome.file = parse_reg_file(bytes, check);
@@ -59,6 +59,13 @@ std::vector<std::string> wrapped_value(std::mt19937& random) {
     last.pop_back();
     lines.push_back(last);
     return lines;
+}
+
+// A value line of text as exports write most of theirs: no quote or backslash inside.
+std::string plain_string_value(std::mt19937& random) {
+    const std::string words[] = {"Font", "C:", "Windows NT", "ab", "=", "", "x y"};
+    return "\"" + words[random() % std::size(words)] + std::to_string(random() % 50) + "\"=\"" +
+           words[random() % std::size(words)] + "\"";
 }
 
 // The text pieces a broken line is made of: what ends a run of hex data, what ends or starts a
@@ -106,6 +113,10 @@ std::string generated_file(std::mt19937& random, const std::string& line_end) {
         text += "[HKEY_LOCAL_MACHINE\\K" + std::to_string(k) + "]" + line_end;
         const std::size_t values = 1 + random() % 3;
         for (std::size_t v = 0; v < values; ++v) {
+            if (random() % 3 == 0) {
+                text += plain_string_value(random) + line_end;
+                continue;
+            }
             for (const std::string& line : wrapped_value(random)) {
                 text += line + line_end;
             }
@@ -122,7 +133,7 @@ std::string generated_file(std::mt19937& random, const std::string& line_end) {
     return text;
 }
 
-TEST(RegFileParserHexCheck, FastAndExactAgreeOnGeneratedAndBrokenFiles) {
+TEST(RegFileParserLineCheck, FastAndExactAgreeOnGeneratedAndBrokenFiles) {
     std::mt19937 random(36);
     const std::string line_ends[] = {"\r\n", "\n", "\r"};
     std::size_t read = 0;
@@ -131,8 +142,8 @@ TEST(RegFileParserHexCheck, FastAndExactAgreeOnGeneratedAndBrokenFiles) {
         const std::string text = generated_file(random, line_ends[round % 3]);
         // UTF-16LE as reg export writes, and 8-bit text as REGEDIT4 files are.
         for (const Bytes& bytes : {testing::utf16le_file(text), testing::bytes_of(text)}) {
-            const Outcome fast = parse_with(bytes, RegHexCheck::kFast);
-            const Outcome exact = parse_with(bytes, RegHexCheck::kExact);
+            const Outcome fast = parse_with(bytes, RegLineCheck::kFast);
+            const Outcome exact = parse_with(bytes, RegLineCheck::kExact);
             ASSERT_EQ(fast.error, exact.error) << "round " << round << ":\n" << text;
             if (exact.file) {
                 ASSERT_TRUE(fast.file);
@@ -155,15 +166,15 @@ struct EdgeCase {
     std::string continuation_lines;
 };
 
-class HexCheckEdge : public ::testing::TestWithParam<EdgeCase> {};
+class LineCheckEdge : public ::testing::TestWithParam<EdgeCase> {};
 
-TEST_P(HexCheckEdge, GivesWhatTheExactCheckGives) {
+TEST_P(LineCheckEdge, GivesWhatTheExactCheckGives) {
     const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
                              "\"V\"=hex:00,01,\\\r\n" +
                              GetParam().continuation_lines;
     for (const Bytes& bytes : {testing::utf16le_file(text), testing::bytes_of(text)}) {
-        const Outcome fast = parse_with(bytes, RegHexCheck::kFast);
-        const Outcome exact = parse_with(bytes, RegHexCheck::kExact);
+        const Outcome fast = parse_with(bytes, RegLineCheck::kFast);
+        const Outcome exact = parse_with(bytes, RegLineCheck::kExact);
         EXPECT_EQ(fast.error, exact.error);
         ASSERT_EQ(fast.file.has_value(), exact.file.has_value());
         if (exact.file) {
@@ -173,7 +184,7 @@ TEST_P(HexCheckEdge, GivesWhatTheExactCheckGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HexCheckEdge,
+    Cases, LineCheckEdge,
     ::testing::Values(EdgeCase{"Valid", "  02,03,\\\r\n  04\r\n"},
                       EdgeCase{"FileEndsAfterTheBackslash", "  02,03,\\\r\n"},
                       EdgeCase{"FileEndsWithoutLineEnd", "  02,03,\\"},
@@ -185,7 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"TwoCarriageReturns", "  02,03,\\\r\r\n  04\r\n"},
                       EdgeCase{"ByteOrderMarkBeforeThePairs", "\xEF\xBB\xBF  02,03,\\\r\n  04\r\n"},
                       EdgeCase{"OneDigit", "  02,3,\\\r\n  04\r\n"},
-                      EdgeCase{"EndsInAComma", "  02,03,\\\r\n  04,\r\n"}),
+                      EdgeCase{"EndsInAComma", "  02,03,\\\r\n  04,\r\n"},
+                      EdgeCase{"TextLines", "  02\r\n\"A\"=\"x\"\r\n\"B\"=\"\"\r\n"},
+                      EdgeCase{"TextLineWithoutLineEnd", "  02\r\n\"A\"=\"x\""},
+                      EdgeCase{"TextLineCutBeforeItsQuote", "  02\r\n\"A\"=\"x\r\n\"B\"=\"y\"\r\n"},
+                      EdgeCase{"TextLineWithABlankAfter", "  02\r\n\"A\"=\"x\" \r\n"},
+                      EdgeCase{"TextLineWithAnEscape", "  02\r\n\"A\"=\"x\\\\y\"\r\n"},
+                      EdgeCase{"TextLineWithTextAfter", "  02\r\n\"A\"=\"x\"y\"\r\n"}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.label; });
 
 }  // namespace
