@@ -486,9 +486,9 @@ private:
         return segment.end();
     }
 
-    // Goes past the lines that follow which are certainly value lines of plain text, as most of
-    // an export's lines of names and strings are: '"', a name without quote or backslash, '"="',
-    // the text without either, '"', and the line end (a CR before an LF allowed). For each the
+    // Goes past the lines that follow which are certainly value lines of plain text or a dword,
+    // as most of an export's lines of names and strings are: '"', a name without quote or
+    // backslash, '"=', the data (plain_data_end), and the line end (a CR before an LF allowed). For each the
     // exact steps of statement() would take it whole as a value line (after a key line, which
     // the caller saw) and keep nothing of it: the same as skipping it here. Any other line,
     // and a last line without a line end, is left to those steps.
@@ -504,15 +504,14 @@ private:
             }
             const std::size_t name_end = next + 1 + plain_text_length(text_, next + 1, end);
             if (name_end + 2 >= end || text_.unit(name_end) != '"' ||
-                text_.unit(name_end + 1) != '=' || text_.unit(name_end + 2) != '"') {
+                text_.unit(name_end + 1) != '=') {
                 break;
             }
-            const std::size_t data_end =
-                name_end + 3 + plain_text_length(text_, name_end + 3, end);
-            if (data_end >= end || text_.unit(data_end) != '"') {
+            const std::size_t data_end = plain_data_end(name_end + 2, end);
+            if (data_end == 0) {
                 break;
             }
-            std::size_t tail = data_end + 1;
+            std::size_t tail = data_end;
             if (line_end == '\n' && tail < end && text_.unit(tail) == '\r') {
                 ++tail;
             }
@@ -525,6 +524,25 @@ private:
         if (skipped > 0) {
             lines_.skip(skipped, next);
         }
+    }
+
+    // Where the data that begins at `pos` ends when it is certainly valid, before `end`: text
+    // between quotes without quote or backslash, or "dword:" and 1 to 8 hex digits; 0 for any
+    // other data, which the exact steps check.
+    std::size_t plain_data_end(std::size_t pos, std::size_t end) const {
+        if (text_.unit(pos) == '"') {
+            const std::size_t close = pos + 1 + plain_text_length(text_, pos + 1, end);
+            return close < end && text_.unit(close) == '"' ? close + 1 : 0;
+        }
+        static constexpr std::string_view kDword = "dword:";
+        if (pos + kDword.size() >= end || !(TextView(text_, pos, end).starts_with(kDword))) {
+            return 0;
+        }
+        std::size_t digits = pos + kDword.size();
+        while (digits < end && digits - pos - kDword.size() < 8 && hex_digit(text_.unit(digits))) {
+            ++digits;
+        }
+        return digits > pos + kDword.size() ? digits : 0;
     }
 
     // Goes past the lines that follow which are certainly whole lines of hex data continued

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/registry_value.h"
+#include "regfile/reg_text_runs.h"
 #include "text/ascii.h"
 #include "text/unicode.h"
 
@@ -115,9 +116,37 @@ std::vector<std::uint8_t> hex_bytes(const RegText& text, const RegValueEntry& en
     return bytes;
 }
 
+// Text between quotes in a UTF-16LE file without an escape, as nearly all is: the registry's
+// bytes are the file's own, and its surrogate pairs were checked when the file was read.
+bool is_plain_utf16(const RegText& text, const RegValueEntry& entry) {
+    return text.encoding() == RegTextEncoding::kUtf16Le &&
+           plain_text_length(text, entry.data_begin, entry.data_end) ==
+               entry.data_end - entry.data_begin;
+}
+
+// The first `units` units of such text, and a NUL after them where `with_nul`.
+std::vector<std::uint8_t> utf16_units(const RegText& text, const RegValueEntry& entry,
+                                      std::size_t units, bool with_nul) {
+    const std::uint8_t* first = text.body().data() + 2 * entry.data_begin;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(2 * units + 2);
+    bytes.insert(bytes.end(), first, first + 2 * units);
+    if (with_nul) {
+        bytes.insert(bytes.end(), {0, 0});
+    }
+    return bytes;
+}
+
 std::optional<std::vector<std::uint8_t>> quoted_text_data(const RegText& text,
                                                           const RegValueEntry& entry,
                                                           std::size_t max_bytes) {
+    if (is_plain_utf16(text, entry)) {
+        const std::size_t units = entry.data_end - entry.data_begin;
+        if (units + 1 > max_bytes / 2) {
+            return std::nullopt;
+        }
+        return utf16_units(text, entry, units, true);
+    }
     CodePoints counting(text, entry.data_begin, entry.data_end, true);
     std::size_t units = 1;  // the NUL
     for (char32_t cp = 0; counting.next(cp);) {
@@ -150,6 +179,19 @@ std::vector<std::uint8_t> dword_data(const RegText& text, const RegValueEntry& e
 
 std::vector<std::uint8_t> quoted_text_head(const RegText& text, const RegValueEntry& entry,
                                            std::size_t max_bytes) {
+    if (is_plain_utf16(text, entry)) {
+        // As the loop below: every unit with its NUL when all fit, else as many as fit beside a
+        // NUL's room, a surrogate pair never split, and no NUL.
+        const std::size_t units = entry.data_end - entry.data_begin;
+        if (2 * units + 2 <= max_bytes) {
+            return utf16_units(text, entry, units, true);
+        }
+        std::size_t kept = max_bytes < 2 ? 0 : (max_bytes - 2) / 2;
+        if (kept > 0 && is_high_surrogate(text.unit(entry.data_begin + kept - 1))) {
+            --kept;
+        }
+        return utf16_units(text, entry, kept, false);
+    }
     std::vector<std::uint8_t> bytes;
     CodePoints code_points(text, entry.data_begin, entry.data_end, true);
     // Room is kept for the NUL that ends the text.

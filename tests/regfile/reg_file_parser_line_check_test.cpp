@@ -61,11 +61,16 @@ std::vector<std::string> wrapped_value(std::mt19937& random) {
     return lines;
 }
 
-// A value line of text as exports write most of theirs: no quote or backslash inside.
+// A value line of text as exports write most of theirs (no quote or backslash inside), or of a
+// dword, now and then with one digit too many.
 std::string plain_string_value(std::mt19937& random) {
     const std::string words[] = {"Font", "C:", "Windows NT", "ab", "=", "", "x y"};
-    return "\"" + words[random() % std::size(words)] + std::to_string(random() % 50) + "\"=\"" +
-           words[random() % std::size(words)] + "\"";
+    const std::string name =
+        "\"" + words[random() % std::size(words)] + std::to_string(random() % 50) + "\"=";
+    if (random() % 3 == 0) {
+        return name + "dword:" + std::string(1 + random() % 9, "0a9F"[random() % 4]);
+    }
+    return name + "\"" + words[random() % std::size(words)] + "\"";
 }
 
 // The text pieces a broken line is made of: what ends a run of hex data, what ends or starts a
@@ -202,6 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"TextLineCutBeforeItsQuote", "  02\r\n\"A\"=\"x\r\n\"B\"=\"y\"\r\n"},
                       EdgeCase{"TextLineWithABlankAfter", "  02\r\n\"A\"=\"x\" \r\n"},
                       EdgeCase{"TextLineWithAnEscape", "  02\r\n\"A\"=\"x\\\\y\"\r\n"},
+                      EdgeCase{"Dwords", "  02\r\n\"A\"=dword:0000000a\r\n\"B\"=dword:1\r\n"},
+                      EdgeCase{"DwordOfNineDigits", "  02\r\n\"A\"=dword:0000000aa\r\n"},
+                      EdgeCase{"DwordWithoutDigits", "  02\r\n\"A\"=dword:\r\n"},
+                      EdgeCase{"DwordInCapitals", "  02\r\n\"A\"=DWORD:1\r\n"},
                       EdgeCase{"TextLineWithTextAfter", "  02\r\n\"A\"=\"x\"y\"\r\n"}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.label; });
 
