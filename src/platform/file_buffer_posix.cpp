@@ -18,7 +18,8 @@ FileBuffer::FileBuffer(std::size_t capacity) : capacity_(capacity) {
     if (capacity >= kLargePage) {
         // Mapped a large page longer than asked for, so that the buffer can start on a large
         // page's boundary; the system is asked for large pages where it gives them on request.
-        const std::size_t length = (capacity + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
+        const std::size_t length =
+            (capacity + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
         void* mapping =
             ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping != MAP_FAILED) {

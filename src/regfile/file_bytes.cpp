@@ -64,8 +64,8 @@ FileBuffer read_file_bytes(const std::string& utf8_path, std::size_t max_bytes) 
             bytes = std::move(larger);
         }
         errno = 0;
-        const std::size_t got = std::fread(bytes.data() + filled, 1, bytes.capacity() - filled,
-                                           opened.file.get());
+        const std::size_t got =
+            std::fread(bytes.data() + filled, 1, bytes.capacity() - filled, opened.file.get());
         filled += got;
         if (got == 0 || std::feof(opened.file.get()) || std::ferror(opened.file.get())) {
             break;

@@ -85,8 +85,8 @@ RegValueEntry RegFileValues::name_of(std::uint32_t value) const {
     }
     // Up to the closing quote; the parser let through only \\ and \" as escapes.
     for (;;) {
-        name.name_end += static_cast<std::uint32_t>(
-            plain_text_length(text, name.name_end, text.size()));
+        name.name_end +=
+            static_cast<std::uint32_t>(plain_text_length(text, name.name_end, text.size()));
         if (text.unit(name.name_end) == '"') {
             return name;
         }
@@ -296,8 +296,8 @@ std::optional<PathRelation> relate_ascii(const RegText& text, Unit unit, const R
         return PathRelation::kApart;
     }
     // The units that spell the path asked about byte for byte, many at a time.
-    const std::size_t same = ascii_match_length(text, line.rest_begin, line.rest_end,
-                                                asked.substr(root.size()));
+    const std::size_t same =
+        ascii_match_length(text, line.rest_begin, line.rest_end, asked.substr(root.size()));
     std::size_t i = root.size() + same;
     for (std::size_t pos = line.rest_begin + same; pos < line.rest_end; ++pos, ++i) {
         const char32_t c = unit(pos);
@@ -433,8 +433,7 @@ const RegFileValues* RegFile::find_key_once(std::string_view path) const {
             }
             continue;
         }
-        if (line.hash != hash ||
-            relate(text(), line, path) != PathRelation::kSame) {
+        if (line.hash != hash || relate(text(), line, path) != PathRelation::kSame) {
             continue;
         }
         if (!key) {

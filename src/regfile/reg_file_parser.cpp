@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/registry_value.h"
-#include "regfile/reg_text_runs.h"
 #include "regfile/reg_file_error.h"
 #include "regfile/reg_text_encoding.h"
+#include "regfile/reg_text_runs.h"
 #include "text/ascii.h"
 #include "text/unicode.h"
 
@@ -488,9 +488,9 @@ private:
 
     // Goes past the lines that follow which are certainly value lines of plain text or a dword,
     // as most of an export's lines of names and strings are: '"', a name without quote or
-    // backslash, '"=', the data (plain_data_end), and the line end (a CR before an LF allowed). For each the
-    // exact steps of statement() would take it whole as a value line (after a key line, which
-    // the caller saw) and keep nothing of it: the same as skipping it here. Any other line,
+    // backslash, '"=', the data (plain_data_end), and the line end (a CR before an LF allowed). For
+    // each the exact steps of statement() would take it whole as a value line (after a key line,
+    // which the caller saw) and keep nothing of it: the same as skipping it here. Any other line,
     // and a last line without a line end, is left to those steps.
     void skip_plain_string_lines() {
         const std::size_t size = text_.size();

@@ -59,8 +59,8 @@ std::uint32_t in_range(__m128i bytes, char low, char span) {
 
 // Bit i set where unit i fits its place, for a block whose first unit is place `phase`.
 std::uint32_t fitting_units(__m128i bytes, std::size_t phase) {
-    const std::uint32_t digits = in_range(bytes, '0', 9) |
-                                 in_range(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 5);
+    const std::uint32_t digits =
+        in_range(bytes, '0', 9) | in_range(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 5);
     const std::uint32_t commas =
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
     const std::uint32_t comma_places = kCommaPlaces[phase];
@@ -70,11 +70,10 @@ std::uint32_t fitting_units(__m128i bytes, std::size_t phase) {
 // Bit 2i (and 2i + 1) set where unit i of 8 UTF-16 units, or bit i of 16 bytes, is '"' or '\\'.
 std::uint32_t quotes_or_backslashes(const std::uint8_t* at, bool utf16) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i found =
-        utf16 ? _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
-                             _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')))
-              : _mm_or_si128(_mm_cmpeq_epi8(units, _mm_set1_epi8('"')),
-                             _mm_cmpeq_epi8(units, _mm_set1_epi8('\\')));
+    const __m128i found = utf16 ? _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                               _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')))
+                                : _mm_or_si128(_mm_cmpeq_epi8(units, _mm_set1_epi8('"')),
+                                               _mm_cmpeq_epi8(units, _mm_set1_epi8('\\')));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
 }
 
@@ -150,12 +149,10 @@ std::size_t ascii_match_length(const RegText& text, std::size_t from, std::size_
             const __m128i zero = _mm_setzero_si128();
             const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
-            equal = _mm_packs_epi16(
-                _mm_cmpeq_epi16(first, _mm_unpacklo_epi8(expected, zero)),
-                _mm_cmpeq_epi16(second, _mm_unpackhi_epi8(expected, zero)));
+            equal = _mm_packs_epi16(_mm_cmpeq_epi16(first, _mm_unpacklo_epi8(expected, zero)),
+                                    _mm_cmpeq_epi16(second, _mm_unpackhi_epi8(expected, zero)));
         } else {
-            equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
-                                   expected);
+            equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), expected);
         }
         if (_mm_movemask_epi8(equal) != 0xFFFF) {
             break;

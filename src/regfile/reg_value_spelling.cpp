@@ -240,8 +240,8 @@ namespace {
 // The ASCII part of compare_value_names on the file's own units: the order when it tells, else
 // nothing and where it stopped.
 template <typename Unit>
-std::optional<int> compare_ascii_names(Unit unit, std::size_t& i, std::size_t a_end,
-                                       std::size_t& j, std::size_t b_end) {
+std::optional<int> compare_ascii_names(Unit unit, std::size_t& i, std::size_t a_end, std::size_t& j,
+                                       std::size_t b_end) {
     for (; i < a_end && j < b_end; ++i, ++j) {
         const char32_t x = unit(i);
         const char32_t y = unit(j);

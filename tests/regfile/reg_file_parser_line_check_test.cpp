@@ -75,9 +75,27 @@ std::string plain_string_value(std::mt19937& random) {
 
 // The text pieces a broken line is made of: what ends a run of hex data, what ends or starts a
 // statement, blanks, and characters beyond ASCII.
-const std::vector<std::string> kPieces = {
-    ",",  "\\", " ",  "\t", "\r", "\n", "\r\n", "g",       "0",     "[",      "\"",
-    "@",  ";",  "=",  "-",  "",   "é",  "\xC4\xB0", "\xEF\xBC\xB0", "\xEF\xBB\xBF", "ab,"};
+const std::vector<std::string> kPieces = {",",
+                                          "\\",
+                                          " ",
+                                          "\t",
+                                          "\r",
+                                          "\n",
+                                          "\r\n",
+                                          "g",
+                                          "0",
+                                          "[",
+                                          "\"",
+                                          "@",
+                                          ";",
+                                          "=",
+                                          "-",
+                                          "",
+                                          "é",
+                                          "\xC4\xB0",
+                                          "\xEF\xBC\xB0",
+                                          "\xEF\xBB\xBF",
+                                          "ab,"};
 
 // One change at a random place of the text: a unit taken out, a piece put in, or a unit
 // replaced by a piece.
@@ -174,9 +192,10 @@ struct EdgeCase {
 class LineCheckEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(LineCheckEdge, GivesWhatTheExactCheckGives) {
-    const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
-                             "\"V\"=hex:00,01,\\\r\n" +
-                             GetParam().continuation_lines;
+    const std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
+        "\"V\"=hex:00,01,\\\r\n" +
+        GetParam().continuation_lines;
     for (const Bytes& bytes : {testing::utf16le_file(text), testing::bytes_of(text)}) {
         const Outcome fast = parse_with(bytes, RegLineCheck::kFast);
         const Outcome exact = parse_with(bytes, RegLineCheck::kExact);

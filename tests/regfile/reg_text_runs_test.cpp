@@ -13,9 +13,10 @@ namespace {
 // Units that a run of hex data is made of, the characters that end one, and units that look
 // like them in one byte of UTF-16 only: U+0130 and U+FF30 narrow to bytes that are no digit,
 // U+0A2C holds a comma's byte, U+3100 a NUL's.
-constexpr char16_t kUnits[] = {u'0', u'9', u'a', u'f', u'A', u'F', u'g', u'G', u',', u',',
-                               u' ', u'\\', u'\r', u'\n', u'/', u':', u'@', u'`', u'\u0130',
-                               u'\uFF30', u'\u0A2C', u'\u3100', u'\u00E9'};
+constexpr char16_t kUnits[] = {u'0',      u'9',      u'a',      u'f',      u'A',     u'F',
+                               u'g',      u'G',      u',',      u',',      u' ',     u'\\',
+                               u'\r',     u'\n',     u'/',      u':',      u'@',     u'`',
+                               u'\u0130', u'\uFF30', u'\u0A2C', u'\u3100', u'\u00E9'};
 
 std::vector<std::uint8_t> utf16le(const std::u16string& units) {
     std::vector<std::uint8_t> bytes;
@@ -88,8 +89,7 @@ TEST_P(HexPatternLength, StopsAtTheFirstUnitOutOfPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HexPatternLength,
     ::testing::Values(
-        PatternCase{"Empty", u"", 0},
-        PatternCase{"OnePair", u"0a,", 3},
+        PatternCase{"Empty", u"", 0}, PatternCase{"OnePair", u"0a,", 3},
         PatternCase{"UpperCase", u"FF,0A,", 6},
         PatternCase{"EndsInTheLastPairsDigits", u"00,11,2", 7},
         PatternCase{"ThirtyPairsThenTheBackslash",
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Text between quotes: mostly plain, with quotes and backslashes now and then, and units that
 // hold a quote's or a backslash's byte without being one (U+2222, U+5C5C, U+0122).
 std::u16string mostly_plain_text(std::mt19937& random) {
-    constexpr char16_t kText[] = {u'a', u'Z', u' ', u'"', u'\\', u'\u2222', u'\u5C5C', u'\u0122',
-                                  u'\u00E9', u'\u00A2', u'\u00DC'};
+    constexpr char16_t kText[] = {u'a',      u'Z',      u' ',      u'"',      u'\\',    u'\u2222',
+                                  u'\u5C5C', u'\u0122', u'\u00E9', u'\u00A2', u'\u00DC'};
     std::u16string units;
     const std::size_t length = random() % 80;
     for (std::size_t i = 0; i < length; ++i) {
