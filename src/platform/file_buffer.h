@@ -16,8 +16,8 @@ class FileBuffer final {
 public:
     FileBuffer() = default;
 
-    // `capacity` bytes of unspecified content, none of them in use yet. Throws std::bad_alloc
-    // when the system gives no memory.
+    // At least `capacity` bytes of unspecified content, none of them in use yet. Throws
+    // std::bad_alloc when the system gives no memory.
     explicit FileBuffer(std::size_t capacity);
 
     FileBuffer(FileBuffer&& other) noexcept;

@@ -26,6 +26,9 @@ FileBuffer::FileBuffer(std::size_t capacity) : capacity_(capacity) {
             const auto address = reinterpret_cast<std::uintptr_t>(mapping);
             const std::uintptr_t aligned = (address + kLargePage - 1) / kLargePage * kLargePage;
             data_ = reinterpret_cast<std::uint8_t*>(aligned);
+            // All of the mapping after the boundary is the buffer's: a file a little larger
+            // than the one before still fits when the buffer is used again.
+            capacity_ = length - (aligned - address);
 #ifdef MADV_HUGEPAGE
             // Advice only: without large pages the buffer works in small ones.
             ::madvise(data_, length - (aligned - address), MADV_HUGEPAGE);

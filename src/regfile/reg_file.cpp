@@ -1,4 +1,5 @@
 #include "regfile/reg_file.h"
+#include "regfile/file_bytes.h"
 #include "regfile/reg_text_runs.h"
 #include "text/ascii.h"
 #include "text/unicode.h"
@@ -375,6 +376,10 @@ std::uint32_t reg_key_path_hash(std::string_view utf8_path) {
 
 RegFile::Source::Source(FileBuffer file_bytes)
     : bytes(std::move(file_bytes)), text(identify_reg_file_text(bytes.bytes())) {}
+
+RegFile::Source::~Source() {
+    recycle_file_bytes(std::move(bytes));
+}
 
 namespace {
 

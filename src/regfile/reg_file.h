@@ -207,6 +207,9 @@ private:
     // On the heap, so that the text stays where the values point when the file is moved.
     struct Source {
         explicit Source(FileBuffer file_bytes);
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+        ~Source();
         FileBuffer bytes;
         RegText text;
     };
