@@ -4,8 +4,9 @@
 
 namespace hmr {
 
-// Plain heap memory: Windows gives large pages only to accounts that hold the "Lock pages in
-// memory" privilege, which a user's or a fleet's run does not have.
+// Plain heap memory: Windows gives large pages only to a process that holds the "Lock pages in
+// memory" privilege (SeLockMemoryPrivilege), which a user's or a fleet's run does not have, and
+// such pages are never paged out.
 FileBuffer::FileBuffer(std::size_t capacity)
     : data_(new std::uint8_t[capacity == 0 ? 1 : capacity]), capacity_(capacity) {}
 
