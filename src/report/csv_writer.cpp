@@ -49,17 +49,18 @@ std::string visible_text(std::string_view text) {
     return out;
 }
 
-// Text of printable ASCII alone, no longer than a cell shows: what nearly every cell holds,
-// which neither the bound nor the escaping would change.
-bool is_plain_ascii(std::string_view text) {
+// Printable ASCII short enough to be shown whole, as nearly every cell of a fleet's rows is:
+// neither bounding nor escaping changes it.
+bool is_shown_as_it_is(std::string_view text) {
     return text.size() <= kMaxShownCharacters &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
+// The cell appended to its row as it is made, without a string of its own on the way.
 void append_cell(std::string& out, std::string_view text) {
     const bool formula = starts_like_a_formula(text);
     std::string shown;
-    if (!is_plain_ascii(text)) {
+    if (!is_shown_as_it_is(text)) {
         shown = visible_text(bounded_label(std::string(text)));
         text = shown;
     }
