@@ -21,9 +21,13 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The bytes read at a time, and so about what one worker is given at once: a few dozen records.
 constexpr std::size_t kBlockBytes = 64 * 1024;
-// The most bytes of lines handed to the workers whose records are not yet delivered: a file of
-// lines at their longest (4 MiB) then holds a few lines at once, not a few per worker.
+// What the workers may hold at once, whatever the file: its lines at their longest (4 MiB) a
+// few at a time, not a few per worker; and of a file of many short lines, a few thousand
+// records or refusals.
 constexpr std::size_t kMostBytesInFlight = 32 * 1024 * 1024;
+constexpr std::size_t kMostLinesAtOnce = 256;
+// Lines given to the workers whose outcomes are not yet delivered.
+constexpr std::size_t kMostLinesGivenOut = 64;
 
 std::string error_line(const std::string& file, std::size_t line, const std::string& problem) {
     return RegFileError(file, line, problem).what();
@@ -43,14 +47,16 @@ struct Lines {
 
 // What a worker made of its Lines: each line's record or why it is none, in their order, with
 // its line number counted from the first of the Lines (the file's numbers are known only where
-// they are delivered, in turn).
+// they are delivered, in turn). A refusal holds its words alone, not a record's room.
 struct LineOutcome {
     std::size_t line;
-    RecordReading reading;
+    std::string problem;
 };
 
 struct LinesRead {
     std::vector<LineOutcome> outcomes;
+    // The records of the outcomes without a problem, in their order.
+    std::vector<PcRecord> records;
     std::size_t lines = 0;
     std::size_t bytes = 0;
 };
@@ -60,10 +66,9 @@ LinesRead read_lines(const Lines& given, std::int64_t now) {
     read.bytes = given.bytes.size();
     if (given.too_long) {
         read.lines = 1;
-        read.outcomes.push_back({1,
-                                 {{},
-                                  "the line is longer than " + std::to_string(kMaxRecordLineBytes) +
-                                      " bytes, longer than any record"}});
+        read.outcomes.push_back({1, "the line is longer than " +
+                                        std::to_string(kMaxRecordLineBytes) +
+                                        " bytes, longer than any record"});
         return read;
     }
     std::string_view bytes = given.bytes;
@@ -79,16 +84,21 @@ LinesRead read_lines(const Lines& given, std::int64_t now) {
             line.remove_suffix(1);
         }
         if (!is_blank(line)) {
-            read.outcomes.push_back({read.lines, read_record_line(line, now)});
+            RecordReading reading = read_record_line(line, now);
+            if (reading.problem.empty()) {
+                read.records.push_back(std::move(reading.record));
+            }
+            read.outcomes.push_back({read.lines, std::move(reading.problem)});
         }
     }
     return read;
 }
 
-// Reads `file` a block at a time and hands its lines to `give` as Lines of about a block each,
-// cut at line ends. A line longer than any record (one more byte allowed, for a CR before its
-// LF) is never held whole: past the bound only its end is looked for. False when the file
-// could not be read to its end; the lines before the failure have been given.
+// Reads `file` a block at a time and hands its lines to `give` as Lines of about a block each
+// (and at most kMostLinesAtOnce lines), cut at line ends. A line longer than any record (one more
+// byte allowed, for a CR before its LF) is never held whole: past the bound only its end is looked
+// for. False when the file could not be read to its end; the lines before the failure have been
+// given.
 template <typename Give>
 bool cut_into_lines(std::FILE* file, std::size_t block_bytes, Give give) {
     constexpr std::size_t kLongestLine = kMaxRecordLineBytes + 1;
@@ -125,13 +135,20 @@ bool cut_into_lines(std::FILE* file, std::size_t block_bytes, Give give) {
                 too_long = false;
                 bytes.remove_prefix(first_end + 1);
             }
-            const std::size_t last_end = bytes.rfind('\n');
-            if (last_end != npos) {
-                pending.append(bytes.substr(0, last_end + 1));
+            // The whole lines of the block, a bounded number of them at a time.
+            const std::size_t whole = bytes.rfind('\n') + 1;
+            std::size_t from = 0;
+            while (from < whole) {
+                std::size_t cut = from;
+                for (std::size_t lines = 0; lines < kMostLinesAtOnce && cut < whole; ++lines) {
+                    cut = bytes.find('\n', cut) + 1;
+                }
+                pending.append(bytes.substr(from, cut - from));
                 hand_on(Lines{std::move(pending)});
-                bytes.remove_prefix(last_end + 1);
+                pending = std::string();
+                from = cut;
             }
-            pending.assign(bytes);
+            pending.assign(bytes.substr(whole));
         }
         if (got < block_bytes) {
             break;
@@ -179,12 +196,13 @@ bool read_records_file(const std::string& utf8_path, std::int64_t now,
     std::size_t lines_before = 0;
     std::size_t records = 0;
     const auto deliver = [&](LinesRead& read) {
-        for (LineOutcome& outcome : read.outcomes) {
-            if (outcome.reading.problem.empty()) {
+        auto record = read.records.begin();
+        for (const LineOutcome& outcome : read.outcomes) {
+            if (outcome.problem.empty()) {
                 ++records;
-                visit(outcome.reading.record);
+                visit(*record++);
             } else {
-                fail(lines_before + outcome.line, outcome.reading.problem);
+                fail(lines_before + outcome.line, outcome.problem);
             }
         }
         lines_before += read.lines;
@@ -214,8 +232,9 @@ bool read_records_file(const std::string& utf8_path, std::int64_t now,
                 deliver(read);
             });
         read_whole = cut_into_lines(opening.file.get(), kBlockBytes, [&](Lines lines) {
-            while (bytes_in_flight > 0 &&
-                   bytes_in_flight + lines.bytes.size() > kMostBytesInFlight) {
+            while (submitted > delivered &&
+                   (submitted - delivered >= kMostLinesGivenOut ||
+                    bytes_in_flight + lines.bytes.size() > kMostBytesInFlight)) {
                 pool.deliver_until(submitted - delivered - 1);
             }
             bytes_in_flight += lines.bytes.size();

@@ -189,6 +189,9 @@ TEST_F(RecordsInput, AFleetsFileReadByManyWorkersKeepsItsOrderAndLineNumbers) {
             add("{\"schema\":1}\n", true);
         } else if (line % 1009 == 7) {
             add("\r\n", false);
+        } else if (line >= 100 && line < 700) {
+            // Many short lines together: more than the workers are given at once.
+            add("x\n", true);
         } else if (line == 700) {
             // Longer than any record: only its end is looked for.
             add(std::string(kMaxRecordLineBytes + 2, ' ') + "\n", true);
