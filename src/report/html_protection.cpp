@@ -56,11 +56,15 @@ Tone esu_tone(EsuState state) {
 // The most characters of what it takes under a pill: the row stays a few lines.
 constexpr std::size_t kMaxHowCharacters = 240;
 
+// The state as a pill that opens on what to do: a row shows its states at a glance, and a
+// fleet's rows stay a line or two high on screen and in print, where every sentence written
+// out made each row a dozen lines. Find-in-page opens a closed one where it finds the text.
 std::string pill(Tone tone, const std::string& key, const std::string& words,
                  const std::string& how) {
-    return "<span class=\"pill " + std::string(tone.css) + "\" data-key=\"" + key + "\">" +
-           html_escaped(words) + "</span><span class=\"how\">" +
-           html_escaped(escape_control_characters(how, kMaxHowCharacters)) + "</span>";
+    return "<details class=\"state\"><summary><span class=\"pill " + std::string(tone.css) +
+           "\" data-key=\"" + key + "\">" + html_escaped(words) +
+           "</span></summary><span class=\"how\">" +
+           html_escaped(escape_control_characters(how, kMaxHowCharacters)) + "</span></details>";
 }
 
 // A bar's label, in the chart's few characters.
