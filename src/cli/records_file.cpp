@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -59,6 +60,35 @@ struct LinesRead {
     std::vector<PcRecord> records;
     std::size_t lines = 0;
     std::size_t bytes = 0;
+};
+
+// Records delivered, to be freed by a worker rather than by the one thread that writes them in
+// order: freeing a record's hundred texts takes that thread longer than writing its row.
+class SpentRecords final {
+public:
+    void put(std::vector<PcRecord> records) {
+        const std::lock_guard lock(mutex_);
+        spent_.push_back(std::move(records));
+    }
+
+    // Frees, on the calling thread, up to two of the batches put, so that fewer wait than the
+    // workers are given.
+    void free_some() {
+        std::vector<PcRecord> first;
+        std::vector<PcRecord> second;
+        const std::lock_guard lock(mutex_);
+        for (std::vector<PcRecord>* batch : {&first, &second}) {
+            if (!spent_.empty()) {
+                *batch = std::move(spent_.back());
+                spent_.pop_back();
+            }
+        }
+        // (The lock is released before the batches are freed: they are declared before it.)
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::vector<PcRecord>> spent_;
 };
 
 LinesRead read_lines(const Lines& given, std::int64_t now) {
@@ -224,12 +254,18 @@ bool read_records_file(const std::string& utf8_path, std::int64_t now,
         std::size_t submitted = 0;
         std::size_t delivered = 0;
         std::size_t bytes_in_flight = 0;
+        SpentRecords spent;
         OrderedWorkPool<Lines, LinesRead> pool(
-            jobs, [now](const Lines& lines) { return read_lines(lines, now); },
+            jobs,
+            [now, &spent](const Lines& lines) {
+                spent.free_some();
+                return read_lines(lines, now);
+            },
             [&](LinesRead& read) {
                 ++delivered;
                 bytes_in_flight -= read.bytes;
                 deliver(read);
+                spent.put(std::move(read.records));
             });
         read_whole = cut_into_lines(opening.file.get(), kBlockBytes, [&](Lines lines) {
             while (submitted > delivered &&
