@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -118,6 +119,15 @@ bool starts_with_root(std::string_view path) {
 
 bool reg_file(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
+    // The exact check of hex data first: the fast one must give the same file or the same
+    // error on the same line.
+    std::string exact_error;
+    std::optional<RegFile> exact;
+    try {
+        exact = parse_reg_file(bytes, RegLineCheck::kExact);
+    } catch (const RegFileError& error) {
+        exact_error = error.what();
+    }
     RegFile file;
     try {
         file = parse_reg_file(bytes);
@@ -126,8 +136,10 @@ bool reg_file(const std::uint8_t* data, std::size_t size) {
         check(!error.problem().empty(), "an error says what is wrong");
         check(message.find_first_of("\r\n") == std::string_view::npos,
               "an error message is one line");
+        check(message == exact_error, "the fast and the exact check give the same error");
         return false;
     }
+    check(exact.has_value() && *exact == file, "the fast and the exact check give the same file");
     for (const auto& [path, values] : file.keys()) {
         check(starts_with_root(path), "every key starts with its root key");
         check(!path.ends_with('\\'), "no key path ends in a backslash");

@@ -108,14 +108,19 @@ std::optional<std::vector<Entry>> list_folder(const std::string& source, InputKi
             continue;
         }
         EntryKind kind = EntryKind::kFile;
+        // A regular file, nearly every entry, is told by the type the listing gave: no call to
+        // the system for each of a fleet's thousands of files. Links and the rest are looked up.
         std::error_code status_error;
-        const fs::file_status status = it->status(status_error);
+        fs::file_type type = fs::file_type::regular;
+        if (!it->is_regular_file(status_error) && !status_error) {
+            type = it->status(status_error).type();
+        }
         if (!valid_name) {
             kind = EntryKind::kBadName;
-        } else if (!status_error && status.type() == fs::file_type::directory) {
+        } else if (!status_error && type == fs::file_type::directory) {
             continue;
-        } else if (!status_error && status.type() != fs::file_type::regular &&
-                   status.type() != fs::file_type::not_found) {
+        } else if (!status_error && type != fs::file_type::regular &&
+                   type != fs::file_type::not_found) {
             kind = EntryKind::kNotRegular;
         }
         std::string path = join(source, name);

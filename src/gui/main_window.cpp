@@ -353,6 +353,8 @@ Card* MainWindow::build_assessment_card() {
     esu_row = new KeyValueRow(QString::fromStdString(esu_label()), QString());
     protection_lay->addWidget(certificates_row);
     protection_lay->addWidget(esu_row);
+    // "Secure Boot certificates" is wider than a key's minimum: both values start after it.
+    KeyValueRow::align_keys({certificates_row, esu_row});
 
     notes_box = new QWidget;
     notes_lay = new QVBoxLayout(notes_box);

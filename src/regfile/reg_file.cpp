@@ -1,8 +1,11 @@
 #include "regfile/reg_file.h"
+#include "regfile/file_bytes.h"
+#include "regfile/reg_text_runs.h"
 #include "text/ascii.h"
 #include "text/unicode.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -55,6 +58,24 @@ RegValueEntry RegFileValues::entry(std::uint32_t value) const {
     return read_value_line(text, line, (value & kRegedit4Bit) != 0);
 }
 
+bool RegFileValues::deletes(std::uint32_t value, std::uint32_t name_end) const {
+    // The parser let through no other data that begins with '-' than "-" alone: the value line
+    // deletes its value when the first character after the '=' is a '-'.
+    const RegText& text = *text_;
+    const std::size_t name_begin = value & ~kRegedit4Bit;
+    std::size_t pos = text.unit(name_begin - 1) == '@' ? name_end : name_end + 1;
+    const auto skip_blanks = [&] {
+        while (pos < text.size() &&
+               (text.unit(pos) == ' ' || text.unit(pos) == '\t' || text.unit(pos) == '\r')) {
+            ++pos;
+        }
+    };
+    skip_blanks();
+    ++pos;  // the '='
+    skip_blanks();
+    return pos < text.size() && text.unit(pos) == '-';
+}
+
 RegValueEntry RegFileValues::name_of(std::uint32_t value) const {
     const RegText& text = *text_;
     RegValueEntry name;
@@ -64,10 +85,14 @@ RegValueEntry RegFileValues::name_of(std::uint32_t value) const {
         return name;
     }
     // Up to the closing quote; the parser let through only \\ and \" as escapes.
-    while (text.unit(name.name_end) != '"') {
-        name.name_end += text.unit(name.name_end) == '\\' ? 2 : 1;
+    for (;;) {
+        name.name_end +=
+            static_cast<std::uint32_t>(plain_text_length(text, name.name_end, text.size()));
+        if (text.unit(name.name_end) == '"') {
+            return name;
+        }
+        name.name_end += 2;
     }
-    return name;
 }
 
 void RegFileValues::settle() {
@@ -108,7 +133,7 @@ void RegFileValues::settle() {
         while (next != named.end() && compare_value_names(text, name(*it), name(*next)) == 0) {
             last = next++;
         }
-        if (entry(last->value).spelling != RegValueSpelling::kDeleted) {
+        if (!deletes(last->value, last->name_end)) {
             named[kept++] = *last;
         }
         it = next;
@@ -259,6 +284,59 @@ PathRelation relate(CanonicalPathBytes line_path, std::string_view asked) {
     }
 }
 
+// The same for a path whose units are all ASCII, as nearly every key's is, on the file's own
+// units: the root's name is ASCII and each ASCII unit is its own byte. Non-ASCII units are left
+// to the form above.
+template <typename Unit>
+std::optional<PathRelation> relate_ascii(const RegText& text, Unit unit, const RegKeyLine& line,
+                                         std::string_view asked) {
+    const std::string_view root = kRegRootKeys[line.root].name;
+    // A path asked about that is shorter than the root's name, or another, is apart: no root's
+    // name holds a backslash.
+    if (asked.size() < root.size() || !starts_with_ignoring_ascii_case(asked, root)) {
+        return PathRelation::kApart;
+    }
+    // The units that spell the path asked about byte for byte, many at a time.
+    const std::size_t same =
+        ascii_match_length(text, line.rest_begin, line.rest_end, asked.substr(root.size()));
+    std::size_t i = root.size() + same;
+    for (std::size_t pos = line.rest_begin + same; pos < line.rest_end; ++pos, ++i) {
+        const char32_t c = unit(pos);
+        if (c >= 0x80) {
+            return std::nullopt;
+        }
+        // The same byte first: paths asked for are spelled as exports spell them.
+        if (i < asked.size() && c == static_cast<unsigned char>(asked[i])) {
+            continue;
+        }
+        const char byte = static_cast<char>(c);
+        if (i == asked.size()) {
+            return byte == '\\' ? PathRelation::kBelow : PathRelation::kApart;
+        }
+        if (ascii_lower(byte) != ascii_lower(asked[i])) {
+            return PathRelation::kApart;
+        }
+    }
+    return i == asked.size()  ? PathRelation::kSame
+           : asked[i] == '\\' ? PathRelation::kAbove
+                              : PathRelation::kApart;
+}
+
+PathRelation relate(const RegText& text, const RegKeyLine& line, std::string_view asked) {
+    const std::uint8_t* body = text.body().data();
+    const std::optional<PathRelation> ascii =
+        text.encoding() == RegTextEncoding::kUtf16Le
+            ? relate_ascii(
+                  text,
+                  [body](std::size_t pos) {
+                      return static_cast<char32_t>(body[2 * pos] | (body[2 * pos + 1] << 8));
+                  },
+                  line, asked)
+            : relate_ascii(
+                  text, [body](std::size_t pos) { return char32_t{body[pos]}; }, line, asked);
+    return ascii ? *ascii : relate(CanonicalPathBytes(text, line), asked);
+}
+
 // What a key line does to the keys made so far: [-KEY] removes the key and every key below it.
 void erase_key_and_below(RegFile::Keys& keys, std::string_view path) {
     if (const auto it = keys.find(path); it != keys.end()) {
@@ -276,19 +354,18 @@ void erase_key_and_below(RegFile::Keys& keys, std::string_view path) {
 
 void RegKeyPathHash::add(std::string_view utf8) {
     for (const char c : utf8) {
-        hash_ = (hash_ ^ static_cast<unsigned char>(ascii_lower(c))) * 16777619u;
+        add_byte(static_cast<unsigned char>(c));
     }
 }
 
-void RegKeyPathHash::add(char32_t code_point) {
-    if (code_point < 0x80) {
-        const char c = static_cast<char>(code_point);
-        add(std::string_view(&c, 1));
-        return;
-    }
+void RegKeyPathHash::add_beyond_ascii(char32_t code_point) {
     std::string utf8;
     append_utf8(utf8, code_point);
     add(utf8);
+}
+
+bool RegFile::PathEqual::operator()(std::string_view a, std::string_view b) const {
+    return equals_ignoring_ascii_case(a, b);
 }
 
 std::uint32_t reg_key_path_hash(std::string_view utf8_path) {
@@ -297,13 +374,29 @@ std::uint32_t reg_key_path_hash(std::string_view utf8_path) {
     return hash.value();
 }
 
-RegFile::Source::Source(std::vector<std::uint8_t> file_bytes)
-    : bytes(std::move(file_bytes)), text(identify_reg_file_text(bytes)) {}
+RegFile::Source::Source(FileBuffer file_bytes)
+    : bytes(std::move(file_bytes)), text(identify_reg_file_text(bytes.bytes())) {}
 
-RegFile::RegFile() : RegFile(std::vector<std::uint8_t>{}) {}
+RegFile::Source::~Source() {
+    recycle_file_bytes(std::move(bytes));
+}
 
-RegFile::RegFile(std::vector<std::uint8_t> bytes)
-    : source_(std::make_unique<const Source>(std::move(bytes))) {}
+namespace {
+
+FileBuffer buffer_of(const std::vector<std::uint8_t>& bytes) {
+    FileBuffer buffer(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer.data());
+    buffer.set_size(bytes.size());
+    return buffer;
+}
+
+}  // namespace
+
+RegFile::RegFile() : RegFile(FileBuffer(0)) {}
+
+RegFile::RegFile(std::vector<std::uint8_t> bytes) : RegFile(buffer_of(bytes)) {}
+
+RegFile::RegFile(FileBuffer bytes) : source_(std::make_unique<const Source>(std::move(bytes))) {}
 
 RegFile::RegFile(RegFile&&) noexcept = default;
 RegFile& RegFile::operator=(RegFile&&) noexcept = default;
@@ -320,6 +413,16 @@ std::string RegFile::canonical_path(const RegKeyLine& line) const {
 }
 
 const RegFileValues* RegFile::find_key(std::string_view path) const {
+    if (last_asked_path_ == path && !last_asked_path_.empty()) {
+        return last_asked_;
+    }
+    const RegFileValues* key = find_key_once(path);
+    last_asked_path_ = path;
+    last_asked_ = key;
+    return key;
+}
+
+const RegFileValues* RegFile::find_key_once(std::string_view path) const {
     if (const auto it = asked_.find(path); it != asked_.end()) {
         return it->second.get();
     }
@@ -329,14 +432,13 @@ const RegFileValues* RegFile::find_key(std::string_view path) const {
     std::unique_ptr<RegFileValues> key;
     for (const RegKeyLine& line : key_lines_) {
         if (line.deletion) {
-            const PathRelation relation = relate(CanonicalPathBytes(text(), line), path);
+            const PathRelation relation = relate(text(), line, path);
             if (relation == PathRelation::kSame || relation == PathRelation::kAbove) {
                 key.reset();
             }
             continue;
         }
-        if (line.hash != hash ||
-            relate(CanonicalPathBytes(text(), line), path) != PathRelation::kSame) {
+        if (line.hash != hash || relate(text(), line, path) != PathRelation::kSame) {
             continue;
         }
         if (!key) {
@@ -356,7 +458,7 @@ std::vector<std::string> RegFile::key_paths_below(std::string_view path) const {
     Keys below;
     const RegFileValues no_values(text());
     for (const RegKeyLine& line : key_lines_) {
-        const PathRelation relation = relate(CanonicalPathBytes(text(), line), path);
+        const PathRelation relation = relate(text(), line, path);
         if (line.deletion) {
             if (relation == PathRelation::kSame || relation == PathRelation::kAbove) {
                 below.clear();

@@ -18,8 +18,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/file_buffer.h"
 #include "regfile/reg_text_encoding.h"
 #include "regfile/reg_value_spelling.h"
 
@@ -93,6 +95,7 @@ private:
 
     RegValueEntry entry(std::uint32_t line) const;
     RegValueEntry name_of(std::uint32_t line) const;
+    bool deletes(std::uint32_t value, std::uint32_t name_end) const;
     std::optional<RegValueEntry> find_entry(std::string_view name) const;
     RegFileValue decode(const RegValueEntry& entry, std::size_t max_bytes) const;
 
@@ -133,10 +136,22 @@ struct RegKeyLine {
 class RegKeyPathHash {
 public:
     void add(std::string_view utf8);
-    void add(char32_t code_point);
+    void add(char32_t code_point) {
+        if (code_point < 0x80) {
+            add_byte(static_cast<unsigned char>(code_point));
+        } else {
+            add_beyond_ascii(code_point);
+        }
+    }
     std::uint32_t value() const { return hash_; }
 
 private:
+    void add_byte(unsigned char byte) {
+        const unsigned char folded = byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+        hash_ = (hash_ ^ folded) * 16777619u;
+    }
+    void add_beyond_ascii(char32_t code_point);
+
     std::uint32_t hash_ = 2166136261u;
 };
 
@@ -157,6 +172,7 @@ public:
     // The file whose bytes these are, with no keys yet. Throws RegFileError for text that is not
     // in an encoding this reader understands (see identify_reg_file_text).
     explicit RegFile(std::vector<std::uint8_t> bytes);
+    explicit RegFile(FileBuffer bytes);
 
     RegFile(RegFile&&) noexcept;
     RegFile& operator=(RegFile&&) noexcept;
@@ -190,19 +206,38 @@ public:
 private:
     // On the heap, so that the text stays where the values point when the file is moved.
     struct Source {
-        explicit Source(std::vector<std::uint8_t> file_bytes);
-        std::vector<std::uint8_t> bytes;
+        explicit Source(FileBuffer file_bytes);
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+        ~Source();
+        FileBuffer bytes;
         RegText text;
     };
 
     std::string canonical_path(const RegKeyLine& line) const;
+    const RegFileValues* find_key_once(std::string_view path) const;
 
     std::unique_ptr<const Source> source_;
     // A deque grows without moving what it holds: no second copy of millions of lines while
     // it grows.
     std::deque<RegKeyLine> key_lines_;
     // The keys asked for, by the path asked for; nullptr for a key the file does not hold.
-    mutable std::map<std::string, std::unique_ptr<RegFileValues>, RegistryNameLess> asked_;
+    // Hashed: a lookup hashes the path once and compares it once, where a walk down a tree
+    // compares it with several paths that share its long prefix.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return reg_key_path_hash(path); }
+    };
+    struct PathEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    mutable std::unordered_map<std::string, std::unique_ptr<RegFileValues>, PathHash, PathEqual>
+        asked_;
+    // The key asked for last, by its path spelled as asked: detection asks for one key's values
+    // many times in a row, and comparing bytes is cheaper than a walk down the map.
+    mutable std::string last_asked_path_;
+    mutable const RegFileValues* last_asked_ = nullptr;
     mutable std::unique_ptr<Keys> all_;
 };
 

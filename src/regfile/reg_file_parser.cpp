@@ -11,6 +11,7 @@
 #include "platform/registry_value.h"
 #include "regfile/reg_file_error.h"
 #include "regfile/reg_text_encoding.h"
+#include "regfile/reg_text_runs.h"
 #include "text/ascii.h"
 #include "text/unicode.h"
 
@@ -173,6 +174,12 @@ public:
     // Where the next line begins; the end of the text after the last line.
     std::size_t position() const { return pos_ == npos ? text_.size() : pos_; }
 
+    // Moves on by `count` lines that end before `next`, where the line after them begins.
+    void skip(std::size_t count, std::size_t next) {
+        pos_ = next;
+        number_ += count;
+    }
+
 private:
     TextView text_;
     std::size_t pos_;
@@ -185,7 +192,8 @@ std::uint32_t offset(std::size_t unit) {
 
 class Parser {
 public:
-    explicit Parser(RegFile& file) : text_(file.text()), lines_(text_), file_(&file) {}
+    Parser(RegFile& file, RegLineCheck line_check)
+        : text_(file.text()), lines_(text_), file_(&file), line_check_(line_check) {}
 
     // For reading the text again from `line_begin`, in the format the file has there; value
     // lines go to `values`.
@@ -211,6 +219,9 @@ public:
         format_ = *format;
         while (lines_.next(line)) {
             statement(logical(line));
+            if (in_key_ && line_check_ == RegLineCheck::kFast) {
+                skip_plain_string_lines();
+            }
         }
     }
 
@@ -452,6 +463,9 @@ private:
             if (!continued) {
                 break;
             }
+            if (expect_byte && line_check_ == RegLineCheck::kFast) {
+                skip_whole_continuation_lines(bytes);
+            }
             // A file cut short after a '\' usually still ends in a line end.
             TextView next = segment;
             if (lines_.rest_is_blank()) {
@@ -470,6 +484,106 @@ private:
             fail("the hex data ends with ',' (a missing continuation line?)");
         }
         return segment.end();
+    }
+
+    // Goes past the lines that follow which are certainly value lines of plain text or a dword,
+    // as most of an export's lines of names and strings are: '"', a name without quote or
+    // backslash, '"=', the data (plain_data_end), and the line end (a CR before an LF allowed). For
+    // each the exact steps of statement() would take it whole as a value line (after a key line,
+    // which the caller saw) and keep nothing of it: the same as skipping it here. Any other line,
+    // and a last line without a line end, is left to those steps.
+    void skip_plain_string_lines() {
+        const std::size_t size = text_.size();
+        const char32_t line_end = text_.line_end();
+        std::size_t next = lines_.position();
+        std::size_t skipped = 0;
+        while (next < size) {
+            const std::size_t end = text_.find(line_end, next, size);
+            if (end == size || text_.unit(next) != '"') {
+                break;
+            }
+            const std::size_t name_end = next + 1 + plain_text_length(text_, next + 1, end);
+            if (name_end + 2 >= end || text_.unit(name_end) != '"' ||
+                text_.unit(name_end + 1) != '=') {
+                break;
+            }
+            const std::size_t data_end = plain_data_end(name_end + 2, end);
+            if (data_end == 0) {
+                break;
+            }
+            std::size_t tail = data_end;
+            if (line_end == '\n' && tail < end && text_.unit(tail) == '\r') {
+                ++tail;
+            }
+            if (tail != end) {
+                break;
+            }
+            next = end + 1;
+            ++skipped;
+        }
+        if (skipped > 0) {
+            lines_.skip(skipped, next);
+        }
+    }
+
+    // Where the data that begins at `pos` ends when it is certainly valid, before `end`: text
+    // between quotes without quote or backslash, or "dword:" and 1 to 8 hex digits; 0 for any
+    // other data, which the exact steps check.
+    std::size_t plain_data_end(std::size_t pos, std::size_t end) const {
+        if (text_.unit(pos) == '"') {
+            const std::size_t close = pos + 1 + plain_text_length(text_, pos + 1, end);
+            return close < end && text_.unit(close) == '"' ? close + 1 : 0;
+        }
+        static constexpr std::string_view kDword = "dword:";
+        if (pos + kDword.size() >= end || !(TextView(text_, pos, end).starts_with(kDword))) {
+            return 0;
+        }
+        std::size_t digits = pos + kDword.size();
+        while (digits < end && digits - pos - kDword.size() < 8 && hex_digit(text_.unit(digits))) {
+            ++digits;
+        }
+        return digits > pos + kDword.size() ? digits : 0;
+    }
+
+    // Goes past the lines that follow which are certainly whole lines of hex data continued
+    // as exports wrap it: spaces, pairs of hex digits each with its comma, '\\' and the line
+    // end (a CR before an LF allowed). For each such line the exact steps of hex_bytes_end would
+    // find text (so the file does not end there), no statement's first character, and after
+    // the blanks are trimmed a run that hex_segment takes whole, adding its bytes and leaving
+    // the next byte expected and the data continued: the same as skipping it here. Any other
+    // line, or a file that ends early, is left to those steps, and so are its errors.
+    void skip_whole_continuation_lines(std::size_t& bytes) {
+        const std::size_t size = text_.size();
+        const char32_t line_end = text_.line_end();
+        std::size_t next = lines_.position();
+        std::size_t skipped = 0;
+        for (;;) {
+            std::size_t pos = next;
+            while (pos < size && text_.unit(pos) == ' ') {
+                ++pos;
+            }
+            const std::size_t run = hex_pattern_length(text_, pos, size);
+            if (run == 0 || run % 3 != 0) {
+                break;
+            }
+            std::size_t end = pos + run;
+            if (end >= size || text_.unit(end) != '\\') {
+                break;
+            }
+            ++end;
+            if (line_end == '\n' && end < size && text_.unit(end) == '\r') {
+                ++end;
+            }
+            if (end >= size || text_.unit(end) != line_end) {
+                break;
+            }
+            bytes += run / 3;
+            next = end + 1;
+            ++skipped;
+        }
+        if (skipped > 0) {
+            lines_.skip(skipped, next);
+        }
     }
 
     // Counts the bytes of one line of hex data into `bytes`.
@@ -504,33 +618,21 @@ private:
         }
     }
 
-    // Where the first quote or backslash from `pos` is, on the file's bytes: the text between
-    // quotes is mostly plain.
+    // Where the first quote or backslash from `pos` is: the text between quotes is mostly
+    // plain.
     std::size_t plain_run_end(TextView text, std::size_t pos) const {
-        const std::uint8_t* data = text_.body().data();
-        const std::size_t begin = text.begin();
-        const std::size_t size = text.size();
-        if (text_.encoding() == RegTextEncoding::kUtf16Le) {
-            while (pos < size) {
-                const std::uint8_t* unit = data + 2 * (begin + pos);
-                if (unit[1] == 0 && (unit[0] == '"' || unit[0] == '\\')) {
-                    break;
-                }
-                ++pos;
-            }
-            return pos;
-        }
-        const std::uint8_t* units = data + begin;
-        while (pos < size && units[pos] != '"' && units[pos] != '\\') {
-            ++pos;
-        }
-        return pos;
+        return pos + plain_text_length(text_, text.begin() + pos, text.end());
     }
 
     // The usual run, "xx,xx,...", from `pos`: a byte and its comma at a time, on the file's
     // bytes (megabytes of them in an export's binary values); the same steps as hex_segment's
     // one by one. Where the run stops; `bytes` counts the bytes it took.
     std::size_t hex_run_end(TextView text, std::size_t pos, std::size_t& bytes) const {
+        if (line_check_ == RegLineCheck::kFast) {
+            const std::size_t pairs = hex_pattern_length(text_, text.begin() + pos, text.end()) / 3;
+            bytes += pairs;
+            return pos + 3 * pairs;
+        }
         const std::uint8_t* data = text_.body().data();
         const std::size_t begin = text.begin();
         const std::size_t size = text.size();
@@ -568,6 +670,7 @@ private:
     RegFile* file_ = nullptr;
     bool in_key_ = false;              // a key line came before
     RegFileValues* values_ = nullptr;  // where value lines go when a key's body is read again
+    RegLineCheck line_check_ = RegLineCheck::kFast;
 };
 
 }  // namespace
@@ -590,16 +693,32 @@ void check_size(std::size_t size) {
 
 }  // namespace
 
-RegFile parse_reg_file(std::vector<std::uint8_t> bytes) {
+namespace {
+
+template <typename Bytes>
+RegFile parse(Bytes bytes, RegLineCheck line_check) {
     check_size(bytes.size());
     RegFile file(std::move(bytes));
-    Parser(file).parse();
+    Parser(file, line_check).parse();
     return file;
 }
 
-RegFile parse_reg_file(std::span<const std::uint8_t> bytes) {
+}  // namespace
+
+RegFile parse_reg_file(std::vector<std::uint8_t> bytes, RegLineCheck line_check) {
+    return parse(std::move(bytes), line_check);
+}
+
+RegFile parse_reg_file(FileBuffer bytes, RegLineCheck line_check) {
+    return parse(std::move(bytes), line_check);
+}
+
+RegFile parse_reg_file(std::span<const std::uint8_t> bytes, RegLineCheck line_check) {
     check_size(bytes.size());
-    return parse_reg_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    FileBuffer copy(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.data());
+    copy.set_size(bytes.size());
+    return parse(std::move(copy), line_check);
 }
 
 }  // namespace hmr

@@ -102,7 +102,7 @@ RegFileSystem load_reg_file(const std::string& utf8_path) {
     // The bytes move into the parsed file, which reads its values from them: nothing decoded
     // is held beside the file but what is read.
     RegFile file = [&utf8_path] {
-        std::vector<std::uint8_t> bytes = read_file_bytes(utf8_path, kMaxRegFileBytes);
+        FileBuffer bytes = read_file_bytes(utf8_path, kMaxRegFileBytes);
         try {
             return parse_reg_file(std::move(bytes));
         } catch (const RegFileError& error) {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/registry_value.h"
+#include "regfile/reg_text_runs.h"
 #include "text/ascii.h"
 #include "text/unicode.h"
 
@@ -115,9 +116,37 @@ std::vector<std::uint8_t> hex_bytes(const RegText& text, const RegValueEntry& en
     return bytes;
 }
 
+// Text between quotes in a UTF-16LE file without an escape, as nearly all is: the registry's
+// bytes are the file's own, and its surrogate pairs were checked when the file was read.
+bool is_plain_utf16(const RegText& text, const RegValueEntry& entry) {
+    return text.encoding() == RegTextEncoding::kUtf16Le &&
+           plain_text_length(text, entry.data_begin, entry.data_end) ==
+               entry.data_end - entry.data_begin;
+}
+
+// The first `units` units of such text, and a NUL after them where `with_nul`.
+std::vector<std::uint8_t> utf16_units(const RegText& text, const RegValueEntry& entry,
+                                      std::size_t units, bool with_nul) {
+    const std::uint8_t* first = text.body().data() + 2 * entry.data_begin;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(2 * units + 2);
+    bytes.insert(bytes.end(), first, first + 2 * units);
+    if (with_nul) {
+        bytes.insert(bytes.end(), {0, 0});
+    }
+    return bytes;
+}
+
 std::optional<std::vector<std::uint8_t>> quoted_text_data(const RegText& text,
                                                           const RegValueEntry& entry,
                                                           std::size_t max_bytes) {
+    if (is_plain_utf16(text, entry)) {
+        const std::size_t units = entry.data_end - entry.data_begin;
+        if (units + 1 > max_bytes / 2) {
+            return std::nullopt;
+        }
+        return utf16_units(text, entry, units, true);
+    }
     CodePoints counting(text, entry.data_begin, entry.data_end, true);
     std::size_t units = 1;  // the NUL
     for (char32_t cp = 0; counting.next(cp);) {
@@ -150,6 +179,19 @@ std::vector<std::uint8_t> dword_data(const RegText& text, const RegValueEntry& e
 
 std::vector<std::uint8_t> quoted_text_head(const RegText& text, const RegValueEntry& entry,
                                            std::size_t max_bytes) {
+    if (is_plain_utf16(text, entry)) {
+        // As the loop below: every unit with its NUL when all fit, else as many as fit beside a
+        // NUL's room, a surrogate pair never split, and no NUL.
+        const std::size_t units = entry.data_end - entry.data_begin;
+        if (2 * units + 2 <= max_bytes) {
+            return utf16_units(text, entry, units, true);
+        }
+        std::size_t kept = max_bytes < 2 ? 0 : (max_bytes - 2) / 2;
+        if (kept > 0 && is_high_surrogate(text.unit(entry.data_begin + kept - 1))) {
+            --kept;
+        }
+        return utf16_units(text, entry, kept, false);
+    }
     std::vector<std::uint8_t> bytes;
     CodePoints code_points(text, entry.data_begin, entry.data_end, true);
     // Room is kept for the NUL that ends the text.
@@ -193,29 +235,72 @@ std::string value_name(const RegText& text, const RegValueEntry& entry) {
     return out;
 }
 
+namespace {
+
+// The ASCII part of compare_value_names on the file's own units: the order when it tells, else
+// nothing and where it stopped.
+template <typename Unit>
+std::optional<int> compare_ascii_names(Unit unit, std::size_t& i, std::size_t a_end, std::size_t& j,
+                                       std::size_t b_end) {
+    for (; i < a_end && j < b_end; ++i, ++j) {
+        const char32_t x = unit(i);
+        const char32_t y = unit(j);
+        if (x >= 0x80 || y >= 0x80 || x == '\\' || y == '\\') {
+            return std::nullopt;
+        }
+        if (x != y && ascii_lower(x) != ascii_lower(y)) {
+            return ascii_lower(x) < ascii_lower(y) ? -1 : 1;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int compare_value_names(const RegText& text, const RegValueEntry& a, const RegValueEntry& b) {
     // Most names are plain ASCII, compared unit by unit here; from the first escape or
     // non-ASCII unit on (each unit before was a whole character) code point by code point.
     std::size_t i = a.name_begin;
     std::size_t j = b.name_begin;
-    for (; i < a.name_end && j < b.name_end; ++i, ++j) {
+    const std::uint8_t* body = text.body().data();
+    const std::optional<int> order =
+        text.encoding() == RegTextEncoding::kUtf16Le
+            ? compare_ascii_names(
+                  [body](std::size_t pos) {
+                      return static_cast<char32_t>(body[2 * pos] | (body[2 * pos + 1] << 8));
+                  },
+                  i, a.name_end, j, b.name_end)
+            : compare_ascii_names([body](std::size_t pos) { return char32_t{body[pos]}; }, i,
+                                  a.name_end, j, b.name_end);
+    if (order) {
+        return *order;
+    }
+    // Names that are the same so far and whose ends are plain: the shorter first.
+    if ((i == a.name_end || j == b.name_end)) {
+        return i == a.name_end ? (j == b.name_end ? 0 : -1) : 1;
+    }
+    return compare({text, i, a.name_end, true}, {text, j, b.name_end, true});
+}
+
+int compare_value_name(const RegText& text, const RegValueEntry& entry, std::string_view utf8) {
+    // As compare_value_names: ASCII unit against ASCII byte up to the first escape or
+    // character beyond ASCII, then code point by code point.
+    std::size_t i = entry.name_begin;
+    std::size_t j = 0;
+    for (; i < entry.name_end && j < utf8.size(); ++i, ++j) {
         const char32_t x = text.unit(i);
-        const char32_t y = text.unit(j);
-        if (x >= 0x80 || y >= 0x80 || x == '\\' || y == '\\') {
+        const char32_t y = static_cast<unsigned char>(utf8[j]);
+        if (x >= 0x80 || y >= 0x80 || x == '\\') {
             break;
         }
         if (x != y && ascii_lower(x) != ascii_lower(y)) {
             return ascii_lower(x) < ascii_lower(y) ? -1 : 1;
         }
     }
-    return compare({text, i, a.name_end, true}, {text, j, b.name_end, true});
-}
-
-int compare_value_name(const RegText& text, const RegValueEntry& entry, std::string_view utf8) {
     const RegText query(RegTextEncoding::kUtf8,
                         std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()),
                         U'\n');
-    return compare(name_of(text, entry), CodePoints(query, 0, query.size(), false));
+    return compare({text, i, entry.name_end, true}, CodePoints(query, j, query.size(), false));
 }
 
 std::optional<std::vector<std::uint8_t>> value_data(const RegText& text, const RegValueEntry& entry,

@@ -49,14 +49,26 @@ std::string visible_text(std::string_view text) {
     return out;
 }
 
+// Printable ASCII short enough to be shown whole, as nearly every cell of a fleet's rows is:
+// neither bounding nor escaping changes it.
+bool is_shown_as_it_is(std::string_view text) {
+    return text.size() <= kMaxShownCharacters &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 }  // namespace
 
 std::string csv_cell(std::string_view text) {
     std::string value = starts_like_a_formula(text) ? "'" : "";
-    value += visible_text(bounded_label(std::string(text)));
+    if (is_shown_as_it_is(text)) {
+        value += text;
+    } else {
+        value += visible_text(bounded_label(std::string(text)));
+    }
     // Every cell quoted, even where nothing needs it: readers that guess the quote character
     // from the first rows then cannot guess "none" and split a later cell at its comma.
     std::string quoted = "\"";
+    quoted.reserve(value.size() + 2);
     for (const char c : value) {
         quoted += c;
         if (c == '"') {

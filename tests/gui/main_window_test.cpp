@@ -482,6 +482,16 @@ TEST_F(MainWindowTest, ProtectionSentencesWrapWithinTheirColumnAtMinimumSize) {
     }
 }
 
+// "Secure Boot certificates" is the widest key of its box: the ESU value starts where its does.
+TEST_F(MainWindowTest, ProtectionValuesStartInOneColumn) {
+    const auto window = make_window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const MainWindowProbe probe(*window);
+    EXPECT_EQ(probe.certificates_label()->mapTo(window.get(), QPoint(0, 0)).x(),
+              probe.esu_label()->mapTo(window.get(), QPoint(0, 0)).x());
+}
+
 TEST_F(MainWindowTest, ValueLabelsAndButtonServeKeyboardAndScreenReaderUsers) {
     const auto window = make_window();
     const MainWindowProbe probe(*window);

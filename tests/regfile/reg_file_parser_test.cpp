@@ -458,3 +458,31 @@ TEST(RegFileError, OneLineNamingFileAndLine) {
 
 }  // namespace
 }  // namespace hmr
+
+namespace hmr {
+namespace {
+
+// A string of a UTF-16LE file without escapes is copied as the file holds it; the same string
+// in a UTF-8 file is decoded code point by code point. Both give the same bytes for every
+// bound, a surrogate pair kept whole or left out.
+TEST(RegFileValueHead, PlainUtf16TextIsCutAsDecodedTextIs) {
+    const std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
+        "\"V\"=\"ab\xF0\x9D\x84\x9E"
+        "c\xC3\xA9\"\r\n";
+    const RegFile copied = parse_reg_file(testing::utf16le_file(text));
+    const RegFile decoded = parse_reg_file(testing::bytes_of(text));
+    const RegFileValues* copied_key = copied.find_key(kKey);
+    const RegFileValues* decoded_key = decoded.find_key(kKey);
+    ASSERT_NE(copied_key, nullptr);
+    ASSERT_NE(decoded_key, nullptr);
+    for (std::size_t max_bytes = 0; max_bytes <= 16; ++max_bytes) {
+        EXPECT_EQ(copied_key->find_head("V", max_bytes), decoded_key->find_head("V", max_bytes))
+            << max_bytes;
+        EXPECT_EQ(copied_key->find("V", max_bytes), decoded_key->find("V", max_bytes)) << max_bytes;
+    }
+    EXPECT_EQ(copied_key->at("V").data, reg_sz(u"ab\U0001D11Ec\u00E9"));
+}
+
+}  // namespace
+}  // namespace hmr

@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "gui/widgets/spoken_text.h"
 #include "gui/widgets/wrapped_label.h"
@@ -29,13 +31,48 @@ QString bounded(const QString& text) {
 
 }  // namespace
 
+// A key that may share its width with the keys of other rows.
+class KeyLabel final : public WrappedLabel {
+public:
+    using Group = std::vector<const KeyLabel*>;
+
+    using WrappedLabel::WrappedLabel;
+
+    void join(std::shared_ptr<const Group> keys) { group = std::move(keys); }
+
+    QSize sizeHint() const override {
+        return widest(WrappedLabel::sizeHint(), &KeyLabel::own_hint);
+    }
+    QSize minimumSizeHint() const override {
+        return widest(WrappedLabel::minimumSizeHint(), &KeyLabel::own_minimum_hint);
+    }
+
+private:
+    QSize own_hint() const { return WrappedLabel::sizeHint(); }
+    QSize own_minimum_hint() const { return WrappedLabel::minimumSizeHint(); }
+
+    QSize widest(QSize own, QSize (KeyLabel::*hint)() const) const {
+        if (group) {
+            for (const KeyLabel* other : *group) {
+                if (other != this) {
+                    own.setWidth(std::max(own.width(), (other->*hint)().width()));
+                }
+            }
+        }
+        return own;
+    }
+
+    // Shared by the rows, which live and die with the one box that holds them.
+    std::shared_ptr<const Group> group;
+};
+
 KeyValueRow::KeyValueRow(const QString& key, const QString& value, QWidget* parent)
     : QWidget(parent), key(key) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(16);
 
-    auto* key_label = new WrappedLabel(key, this);
+    key_label = new KeyLabel(key, this);
     key_label->setObjectName(QStringLiteral("kvKey"));
     key_label->setTextFormat(Qt::PlainText);
     key_label->setMinimumWidth(150);
@@ -66,6 +103,16 @@ void KeyValueRow::set_value(const QString& value) {
 
 QString KeyValueRow::value() const {
     return value_label->text();
+}
+
+void KeyValueRow::align_keys(std::initializer_list<KeyValueRow*> rows) {
+    auto keys = std::make_shared<KeyLabel::Group>();
+    for (const KeyValueRow* row : rows) {
+        keys->push_back(row->key_label);
+    }
+    for (const KeyValueRow* row : rows) {
+        row->key_label->join(keys);
+    }
 }
 
 }  // namespace hmr

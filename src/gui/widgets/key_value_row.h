@@ -4,10 +4,15 @@
 
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 class QLabel;
 
 namespace hmr {
+
+class KeyLabel;
 
 class KeyValueRow final : public QWidget {
     Q_OBJECT
@@ -19,8 +24,14 @@ public:
     // The value as shown, cut like the label.
     QString value() const;
 
+    // Lines up the values of `rows` in one column: each key takes the width of the widest, where
+    // one key is longer than the minimum the others keep. Asked of the keys as the layout sizes
+    // them, so the fonts the style sheet gives count and nothing is laid out twice.
+    static void align_keys(std::initializer_list<KeyValueRow*> rows);
+
 private:
     QString key;
+    KeyLabel* key_label = nullptr;
     QLabel* value_label = nullptr;
 };
 

@@ -1,10 +1,14 @@
 #include "gui/widgets/wrapped_label.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMovie>
 #include <QPicture>
 #include <QPixmap>
 #include <QStyle>
+#include <QTextLine>
+#include <QTextOption>
+#include <QtMath>
 #include <algorithm>
 #include <limits>
 
@@ -14,6 +18,11 @@ namespace {
 
 // The slot of the one layout of text that does not wrap: the width it is given changes nothing.
 constexpr int kAnyWidth = std::numeric_limits<int>::min();
+
+// The flags whose layout broken_into_lines() works out itself: QLabel's alignment, its tabs
+// expanded, wrapping. Justified text is stretched line by line, which it does not do.
+constexpr int kBrokenHere =
+    Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextExpandTabs | Qt::TextWordWrap;
 
 }  // namespace
 
@@ -44,6 +53,7 @@ void WrappedLabel::forget_if_changed() const {
         remembered_for = std::move(inputs);
         remembered.fill(Remembered{});
         unwrapped_from = -1;
+        shaped.reset();
     }
 }
 
@@ -54,11 +64,95 @@ QRect WrappedLabel::laid_out(int inner_width, int flags) const {
             return entry.bounds;
         }
     }
-    const QRect bounds = fontMetrics().boundingRect(0, 0, inner_width, 2000, flags, text());
+    const QRect bounds = broken_into_lines(inner_width, flags);
     remembered[next_slot] = {slot_width, bounds};
     next_slot = (next_slot + 1) % remembered.size();
     ++made;
     return bounds;
+}
+
+// What qt_format_text() does for QFontMetrics::boundingRect() before it lays the text out: a
+// carriage return is a space, a line feed a line separator, a tab a space unless tabs are expanded
+// (at eight x's), and the layout is left to right, aligned left (the alignment is applied to the
+// bounding rect afterwards).
+void WrappedLabel::shape(int visual) const {
+    const QFontMetricsF metrics(font());
+    const bool expand_tabs = (visual & Qt::TextExpandTabs) != 0 && (visual & Qt::AlignLeft) != 0;
+    QString prepared = text();
+    int tab_stops = 0;
+    for (QChar& character : prepared) {
+        if (character == u'\r') {
+            character = u' ';
+        } else if (character == u'\n') {
+            character = QChar::LineSeparator;
+        } else if (character == u'\t') {
+            if (!expand_tabs) {
+                character = u' ';
+            } else if (tab_stops == 0) {
+                tab_stops = qRound(metrics.horizontalAdvance(QChar(u'x')) * 8);
+            }
+        }
+    }
+    QTextOption option;
+    if (option.tabStopDistance() < 0 && tab_stops > 0) {
+        option.setTabStopDistance(tab_stops);
+    }
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    shaped = std::make_unique<QTextLayout>(prepared, font());
+    shaped->setTextOption(option);
+    shaped->setCacheEnabled(true);
+    // Never ended: QTextLayout::endLayout() only settles a line left without a width, and every
+    // line here has one; the next beginLayout() would throw the shaping away.
+    shaped->beginLayout();
+    shaped_with = visual;
+    ++shapings;
+}
+
+// The lines as qt_format_text() makes them for a bounding rect `inner_width` wide and 2000 high:
+// each on a whole pixel below the last plus the font's leading, as wide as the width (or without
+// bound where the text does not wrap), the rect as high as the lines and as wide as the widest,
+// placed by the alignment.
+QRect WrappedLabel::broken_into_lines(int inner_width, int flags) const {
+    const int visual =
+        static_cast<int>(QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(QFlag(flags))));
+    const QString& source = text();
+    if ((flags & ~kBrokenHere) != 0 || (visual & Qt::AlignJustify) == Qt::AlignJustify ||
+        source.contains(QChar(u'\x9c'))) {  // a string of several length variants
+        return fontMetrics().boundingRect(0, 0, inner_width, 2000, flags, source);
+    }
+    if (shaped == nullptr || shaped_with != visual) {
+        shape(visual);
+    }
+    const QRectF rect(0, 0, inner_width, 2000);
+    const qreal line_width =
+        (visual & Qt::TextWordWrap) != 0 ? std::max<qreal>(0, rect.width()) : 0x01000000;
+    const qreal leading = QFontMetricsF(font()).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    shaped->clearLayout();
+    for (QTextLine line = shaped->createLine(); line.isValid(); line = shaped->createLine()) {
+        line.setLineWidth(line_width);
+        height += leading;
+        height = qCeil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent() +
+                  (line.leadingIncluded() ? std::max<qreal>(0, line.leading()) : 0);
+        width = std::max(width, line.naturalTextWidth());
+    }
+    qreal x = 0;
+    qreal y = 0;
+    if ((visual & Qt::AlignBottom) != 0) {
+        y = rect.height() - height;
+    } else if ((visual & Qt::AlignVCenter) != 0) {
+        y = (rect.height() - height) / 2;
+    }
+    if ((visual & Qt::AlignRight) != 0) {
+        x = rect.width() - width;
+    } else if ((visual & Qt::AlignHCenter) != 0) {
+        x = (rect.width() - width) / 2;
+    }
+    return QRectF(rect.x() + x, rect.y() + y, width, height).toAlignedRect();
 }
 
 // What QLabel works out for plain text, step by step: the width less the margins, the indent

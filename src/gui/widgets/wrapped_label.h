@@ -7,7 +7,9 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTextLayout>
 #include <array>
+#include <memory>
 
 namespace hmr {
 
@@ -23,6 +25,10 @@ namespace hmr {
 // Plain text that fits on its lines at one width fits at every wider width, laid out the same:
 // once a width leaves it as it is unwrapped, no wider width is laid out again.
 //
+// Shaping the text (finding its glyphs and their advances) is most of laying it out, and does not
+// depend on the width: the text is shaped once and only broken into lines again for each width,
+// with the steps QFontMetrics::boundingRect() takes for these flags.
+//
 // Rich text, selectable text, a buddy's shortcut or a picture are QLabel's own.
 class WrappedLabel : public QLabel {
 public:
@@ -35,6 +41,8 @@ public:
 
     // How many times the text was laid out for a size rather than remembered.
     int layouts_made() const { return made; }
+    // How many times the text was shaped for those layouts.
+    int shapings_made() const { return shapings; }
 
 private:
     // Everything QLabel's sizes depend on, besides the width asked for.
@@ -63,6 +71,12 @@ private:
     QSize size_for_width(int width) const;
     // The text's bounding rect laid out `inner_width` wide, with QLabel's flags.
     QRect laid_out(int inner_width, int flags) const;
+    // The same, from the text shaped once (QFontMetrics::boundingRect() for flags it does not
+    // cover).
+    QRect broken_into_lines(int inner_width, int flags) const;
+    // The text as QFontMetrics::boundingRect() lays it out with the flags `visual` (alignment
+    // made visual), shaped and ready to be broken into lines.
+    void shape(int visual) const;
 
     struct Remembered {
         int width = -1;
@@ -74,6 +88,10 @@ private:
     // The narrowest width asked for that gave the height of the widest.
     mutable int unwrapped_from = -1;
     mutable int made = 0;
+    // Kept between widths in the middle of its layout: beginning a layout again shapes it again.
+    mutable std::unique_ptr<QTextLayout> shaped;
+    mutable int shaped_with = 0;  // the visual flags it was shaped for
+    mutable int shapings = 0;
 };
 
 }  // namespace hmr

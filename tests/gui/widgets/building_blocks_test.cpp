@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include "gui/accessibility.h"
 #include "gui/main_window.h"
@@ -110,6 +111,33 @@ TEST(KeyValueRow, LongValueWrapsAndKeyColumnKeepsItsWidth) {
     EXPECT_GE(value->height(), 2 * value->fontMetrics().lineSpacing());
     EXPECT_LE(value->geometry().right(), row.width());
     EXPECT_EQ(spoken(value), q("Operating system: ") + value->text());
+}
+
+// A key longer than the minimum widens its own column; aligned rows all start their values after
+// the widest key, and rows not aligned keep their own.
+TEST(KeyValueRow, AlignedRowsStartTheirValuesInOneColumn) {
+    install_accessibility();
+    QWidget box;
+    auto* layout = new QVBoxLayout(&box);
+    const QString long_key = q("A key much longer than the minimum column of a row");
+    auto* wide = new KeyValueRow(long_key, q("one"));
+    auto* narrow = new KeyValueRow(q("Key"), q("two"));
+    auto* alone = new KeyValueRow(q("Key"), q("three"));
+    KeyValueRow::align_keys({wide, narrow});
+    for (auto* row : {wide, narrow, alone}) {
+        layout->addWidget(row);
+    }
+    box.resize(900, box.heightForWidth(900));
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const auto value_x = [&box](const KeyValueRow* row) {
+        return row->findChild<QLabel*>(q("kvValue"))->mapTo(&box, QPoint(0, 0)).x();
+    };
+    const auto* key = wide->findChild<QLabel*>(q("kvKey"));
+    ASSERT_GT(key->fontMetrics().horizontalAdvance(long_key), 150);
+    EXPECT_GE(key->width(), key->fontMetrics().horizontalAdvance(long_key));
+    EXPECT_EQ(value_x(narrow), value_x(wide));
+    EXPECT_LT(value_x(alone), value_x(wide));
 }
 
 // The window hands over values shown already; the longest, 256 tag characters each written as

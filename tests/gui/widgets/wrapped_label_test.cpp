@@ -134,8 +134,9 @@ TEST(WrappedLabel, LaysEachWidthOutOnceAndNoWidthWiderThanAnUnwrappedOne) {
     for (const int width : {80, 200, 420, 200, 80, 420}) {
         EXPECT_EQ(labels.ours.heightForWidth(width), labels.qt.heightForWidth(width)) << width;
     }
-    // The unwrapped height, then each distinct width.
+    // The unwrapped height, then each distinct width, all broken into lines from one shaping.
     EXPECT_EQ(labels.ours.layouts_made(), 4);
+    EXPECT_EQ(labels.ours.shapings_made(), 1);
 
     const int wide = 1400;  // the whole text on one line
     ASSERT_EQ(labels.qt.heightForWidth(wide), labels.qt.heightForWidth(QWIDGETSIZE_MAX));
@@ -170,12 +171,14 @@ TEST(WrappedLabel, LaysOutAgainAfterAnythingThatChangesTheSizes) {
         LabelPair labels;
         const int before = labels.ours.heightForWidth(200);
         const QSize hint_before = labels.ours.sizeHint();
+        const int shaped_before = labels.ours.shapings_made();
         labels.change(change.how);
         labels.ours.ensurePolished();
         labels.qt.ensurePolished();
         const int after = labels.ours.heightForWidth(200);
         EXPECT_EQ(after, labels.qt.heightForWidth(200));
         EXPECT_NE(after, before);
+        EXPECT_EQ(labels.ours.shapings_made(), shaped_before + 1);
         EXPECT_EQ(labels.ours.sizeHint(), labels.qt.sizeHint());
         EXPECT_EQ(labels.ours.minimumSizeHint(), labels.qt.minimumSizeHint());
         EXPECT_NE(labels.ours.sizeHint(), hint_before);
