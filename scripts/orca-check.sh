@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the window under the Orca screen reader on a virtual X server and prints what Orca spoke
-# while keys are pressed as a user presses them: the start, say-all from the body, flat review,
+# while keys are pressed as a user presses them: the start, say-all from the body, Tab and
+# Shift+Tab into the Current System card onto "Detect again" and out of it, flat review,
 # the walk through the cards with Down, Enter on the hardware line, the keypad keys on "Detect
 # again", F5 after the PC changed, Enter on the Contact link without a mail program, and
 # Ctrl+Shift+C. Three PCs, from registry files: hardware ready, blocked, not fully checked.
@@ -9,7 +10,8 @@
 #
 # Needs Xvfb, dbus-run-session, at-spi2-core, orca, speech-dispatcher, xdotool, xclip, iconv and
 # python3 (scripts/install-deps.sh installs them). --ci checks one PC instead of printing three:
-# both verdicts heard at the start and say-all read past the first card; it fails otherwise.
+# both verdicts heard at the start, say-all read past the first card, and Tab from the body
+# onto "Detect again" naming its card once, before the button; it fails otherwise.
 #
 # What was spoken comes from speech itself: each PC gets a speech-dispatcher of its own whose
 # output module appends every utterance to a file instead of playing it (a machine without
@@ -222,10 +224,16 @@ window="$(xdotool search --sync --name 'Ternwick Harrowmere' | head -1)"
 xdotool windowfocus --sync "$window"
 mark "say-all from the body (KP_Add)"
 key KP_Add
+mark "Tab from the body onto Detect again"
+key Tab
 if [ "$CI_CHECK" = 1 ]; then
     mark end
     exit 0
 fi
+mark "Tab to the Contact link, Shift+Tab back onto Detect again, Shift+Tab to the body"
+key Tab
+key shift+Tab
+key shift+Tab
 mark "flat review at the top (KP_8 current line, KP_9 next line)"
 key KP_Up
 for i in 1 2 3 4 5 6 7 8 9 10 11 12; do key KP_Prior; done
@@ -288,8 +296,10 @@ if [ "$ci" = 1 ]; then
     pc="$work/pc-blocked"
     print_steps "$pc"
     # The start: the title and both verdicts. Say-all: past the first card, to the last.
-    start="$(sed -n "$(($(sed -n 1p "$pc/marks" | cut -f1) + 1)),$(sed -n 2p "$pc/marks" | cut -f1)p" "$pc/speech.txt")"
-    said="$(sed -n "$(($(sed -n 2p "$pc/marks" | cut -f1) + 1)),\$p" "$pc/speech.txt")"
+    step() { sed -n "$(($(sed -n "$1p" "$pc/marks" | cut -f1) + 1)),$(sed -n "$(($1 + 1))p" "$pc/marks" | cut -f1)p" "$pc/speech.txt"; }
+    start="$(step 1)"
+    said="$(step 2)"
+    tabbed="$(step 3)"
     failed=0
     for expected in "Ternwick Harrowmere" "Upgrade status: Upgrade available" "Hardware: Blocked"; do
         grep -qF "$expected" <<< "$start" || { echo "orca-check: not heard at the start: $expected" >&2; failed=1; }
@@ -298,8 +308,16 @@ if [ "$ci" = 1 ]; then
         "Hardware verdict: Blocked"; do
         grep -qF "$expected" <<< "$said" || { echo "orca-check: say-all did not read: $expected" >&2; failed=1; }
     done
+    # Tab from the body: the card's name once, with the button, not on its own.
+    button="$(grep -c "^Current System Detect again push button" <<< "$tabbed" || true)"
+    named="$(grep -o "Current System" <<< "$tabbed" | wc -l)"
+    if [ "$button" != 1 ] || [ "$named" != 1 ]; then
+        echo "orca-check: Tab onto Detect again did not name its card once, before it" >&2
+        failed=1
+    fi
     stop_started
-    [ "$failed" = 0 ] && echo "orca-check: both verdicts at the start, say-all read every card"
+    [ "$failed" = 0 ] && echo "orca-check: both verdicts at the start, say-all read every card," \
+        "Tab into the card named it once"
     exit "$failed"
 fi
 

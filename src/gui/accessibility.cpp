@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QLayoutItem>
 #include <QList>
+#include <QPair>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -51,6 +52,31 @@ void send(QAccessibleEvent& event) {
 
 bool named(const QObject* object, const char* name) {
     return object->objectName() == QLatin1StringView(name);
+}
+
+using Relations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+
+// A button that sits in a card ("Detect again", beside the Current System heading) is labelled
+// by the card's heading. Orca 43 names no section that the focus enters (it passes over them so
+// that Down into a card says its name once, with the heading), but says a focused button's label
+// before its name: Tab to the button from outside the card hears "Current System Detect again
+// push button", the card's name once and then the button. The texts of a card are not labelled
+// so: the walk reaches the heading before them.
+bool labelled_by_card_heading(const QWidget* widget) {
+    return qobject_cast<const QAbstractButton*>(widget) != nullptr &&
+           qobject_cast<const Card*>(widget->parentWidget()) != nullptr;
+}
+
+QLabel* card_heading(const QWidget* card) {
+    return card->findChild<QLabel*>(QStringLiteral("sectionTitle"), Qt::FindDirectChildrenOnly);
+}
+
+void add_relation(Relations& relations, QWidget* widget, QAccessible::Relation relation) {
+    if (widget != nullptr) {
+        if (QAccessibleInterface* related = QAccessible::queryAccessibleInterface(widget)) {
+            relations.append({related, relation});
+        }
+    }
 }
 
 // The name and description a widget's spoken-text properties give, then the notice, then what
@@ -146,10 +172,25 @@ public:
     }
 };
 
-// A label, read as its text (a heading or static text).
+// A label, read as its text (a heading or static text); a card's heading is the label of the
+// buttons beside it.
 class LabelInterface final : public SpokenWidget {
 public:
     LabelInterface(QLabel* label, QAccessible::Role role) : SpokenWidget(label, role) {}
+
+    Relations relations(QAccessible::Relation match) const override {
+        Relations relations = SpokenWidget::relations(match);
+        const QWidget* card = widget()->parentWidget();
+        if ((match & QAccessible::Labelled) && card != nullptr && card_heading(card) == widget()) {
+            for (QWidget* sibling :
+                 card->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (labelled_by_card_heading(sibling)) {
+                    add_relation(relations, sibling, QAccessible::Labelled);
+                }
+            }
+        }
+        return relations;
+    }
 
     QString text(QAccessible::Text t) const override {
         const auto* label = static_cast<const QLabel*>(widget());
@@ -263,7 +304,8 @@ private:
 };
 
 // A push button: its text as the name, its description said only when set (never the tooltip,
-// which repeats the name), and the window's shortcut for it as the press action's key.
+// which repeats the name), the window's shortcut for it as the press action's key, and the
+// heading of the card it sits in as its label.
 class ButtonInterface final : public PressableInterface {
 public:
     explicit ButtonInterface(QAbstractButton* button)
@@ -287,6 +329,14 @@ public:
         QAccessible::State state = PressableInterface::state();
         state.pressed = button()->isDown();
         return state;
+    }
+
+    Relations relations(QAccessible::Relation match) const override {
+        Relations relations = PressableInterface::relations(match);
+        if ((match & QAccessible::Label) && labelled_by_card_heading(button())) {
+            add_relation(relations, card_heading(button()->parentWidget()), QAccessible::Label);
+        }
+        return relations;
     }
 
 private:

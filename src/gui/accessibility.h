@@ -3,7 +3,9 @@
 // - the window as a window (its title spoken), cards and plain frames as groups named after
 //   their heading (Qt reports a QFrame as a window-like "frame", inside which screen readers
 //   drop focus changes), section titles as headings, the contact line and the hardware verdict
-//   line as links that a press opens, "Detect again" as a button with its shortcut;
+//   line as links that a press opens, "Detect again" as a button with its shortcut, labelled by
+//   the heading of the card it sits in (Orca says that label before the button's name, so that
+//   Tab into the card names the card once);
 // - decoration (bullets, the logo, the keys that a row's value already names, status dots)
 //   left out of the tree;
 // - names and descriptions read from the spoken-text properties first (widgets/spoken_text.h),
@@ -32,8 +34,10 @@ namespace hmr {
 // inset boxes). Qt's AT-SPI bridge makes a panel of a grouping or a pane, and Orca 43 reads a
 // panel that the focus enters as an ancestor: its name, "panel", and then every label in it that
 // is on screen and three words or longer, which it reads again as the focus reaches each. A
-// section it passes over: the heading, the first text of each card, says the card's name once.
-// UI Automation makes a group and a pane of them, which Narrator and NVDA name once.
+// section it passes over: the heading, the first text of each card, says the card's name once,
+// and a button in a card is labelled by the heading, which Orca says as the button takes the
+// focus. UI Automation makes a group and a pane of them, which Narrator and NVDA name once, as
+// the focus enters the group (Qt 6.4 gives UI Automation no label relation).
 #ifdef Q_OS_WIN
 inline constexpr QAccessible::Role kCardRole = QAccessible::Grouping;
 inline constexpr QAccessible::Role kFrameRole = QAccessible::Pane;

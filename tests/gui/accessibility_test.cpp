@@ -201,6 +201,49 @@ TEST(AccessibleTree, FollowsTheVisualOrderAndLeavesDecorationOut) {
     }
 }
 
+// Orca names no section that the focus enters, but says a focused button's label before its
+// name: "Detect again", beside the Current System heading, is labelled by that heading, so that
+// Tab into the card hears the card's name once and then the button, which keeps its own name.
+// Nothing else is labelled by a heading: the walk reaches each card's heading before its texts.
+TEST(AccessibleTree, DetectAgainIsLabelledByTheHeadingOfItsCard) {
+    const BlockedPc pc;
+    MainWindow window(pc.system, pc.hardware);
+    const MainWindowProbe probe(window);
+    QAccessibleInterface* button = node(probe.detect_button());
+    QAccessibleInterface* heading = node(label_in(probe.current_card(), "sectionTitle"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(heading, nullptr);
+
+    const auto labels = button->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front().first, heading);
+    EXPECT_EQ(labels.front().second, QAccessible::Label);
+    const auto labelled = heading->relations(QAccessible::Labelled);
+    ASSERT_EQ(labelled.size(), 1);
+    EXPECT_EQ(labelled.front().first, button);
+    EXPECT_EQ(labelled.front().second, QAccessible::Labelled);
+    EXPECT_EQ(button->text(QAccessible::Name), q("Detect again"));
+    EXPECT_EQ(heading->text(QAccessible::Name), q("Current System"));
+    // A sibling in the card: Orca drops a label that is an ancestor of what it labels. The card
+    // stays a node that Orca passes over, so its name is not said a second time.
+    EXPECT_EQ(button->parent(), heading->parent());
+    EXPECT_EQ(button->parent()->object(), probe.current_card());
+    EXPECT_EQ(button->parent()->role(), kCardRole);
+
+    std::vector<QAccessibleInterface*> nodes;
+    collect(node(&window), nodes);
+    for (QAccessibleInterface* other : nodes) {
+        if (other != button) {
+            EXPECT_TRUE(other->relations(QAccessible::Label).isEmpty())
+                << other->text(QAccessible::Name).toStdString();
+        }
+        if (other != heading) {
+            EXPECT_TRUE(other->relations(QAccessible::Labelled).isEmpty())
+                << other->text(QAccessible::Name).toStdString();
+        }
+    }
+}
+
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
