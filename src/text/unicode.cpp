@@ -55,6 +55,25 @@ std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos) {
                      pos);
 }
 
+std::size_t whole_utf8_prefix(std::string_view text) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t continuations = 0;
+    while (continuations < 3 && continuations < text.size() &&
+           (byte(text.size() - 1 - continuations) & 0xC0) == 0x80) {
+        ++continuations;
+    }
+    if (continuations == text.size()) {
+        return text.size();
+    }
+    const std::size_t lead_at = text.size() - 1 - continuations;
+    const unsigned char lead = byte(lead_at);
+    const std::size_t length = (lead & 0xE0) == 0xC0   ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 1;
+    return continuations + 1 < length ? lead_at : text.size();
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -49,6 +49,11 @@ constexpr char16_t low_surrogate_of(char32_t code_point) {
 std::optional<char32_t> next_utf8(std::span<const std::uint8_t> bytes, std::size_t& pos);
 std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos);
 
+// How many bytes of `text` end on a whole UTF-8 sequence: all of them, less a lead byte and the
+// continuation bytes after it at the very end whose sequence is cut short. Bytes that are not
+// UTF-8 are counted as they stand; only a sequence still to be finished is held back.
+std::size_t whole_utf8_prefix(std::string_view text);
+
 // Appends one Unicode code point to `out` as UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -122,5 +122,31 @@ TEST(Utf8, NextCodePointIsStrict) {
     }
 }
 
+// Where output may be passed on without cutting a character: before a sequence still cut short
+// at the end, and nowhere else.
+TEST(Utf8, WholePrefixHoldsBackOnlyASequenceCutShortAtTheEnd) {
+    const struct {
+        std::string_view text;
+        std::size_t whole;
+    } cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"a\xc3\xa9", 3},          // é whole
+        {"a\xc3", 1},              // é's lead alone
+        {"a\xe2\x80", 1},          // two of "—"'s three bytes
+        {"a\xe2\x80\x94", 4},      // "—" whole
+        {"a\xf0\x9f\x98", 1},      // three of four bytes
+        {"a\xf0\x9f\x98\x80", 5},  // a whole emoji
+        {"\x80\x80", 2},           // stray continuation bytes: not UTF-8, passed on
+        {"a\x80\x80\x80\x80", 5},  // more than a sequence can hold
+        {"a\xc3\xa9\xa9", 4},      // a continuation too many
+        {"a\xff", 2},              // not a lead byte
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(whole_utf8_prefix(c.text), c.whole)
+            << testing::PrintToString(std::string(c.text));
+    }
+}
+
 }  // namespace
 }  // namespace hmr
