@@ -647,8 +647,8 @@ bool HtmlFleetPage::write(std::ostream& out, std::string_view made_at) {
            "one, the program's own checks otherwise; from an export only what it holds is "
            "checked. \u201cWhat it takes\u201d is said for blocked PCs: "
         << fixes_of_blocked_pcs()
-        << ", \u201clikely\u201d where it is inferred. Security fixes: each state opens, on a "
-           "click, on what to do; the CSV and JSON hold the same sentences.</p>\n"
+        << ", \u201clikely\u201d where it is inferred. Security fixes: in print the states "
+           "alone; what to do about them is on screen and in the CSV and JSON.</p>\n"
         << "</main>\n</body>\n</html>\n";
     return kept_;
 }

@@ -56,15 +56,13 @@ Tone esu_tone(EsuState state) {
 // The most characters of what it takes under a pill: the row stays a few lines.
 constexpr std::size_t kMaxHowCharacters = 240;
 
-// The state as a pill that opens on what to do: a row shows its states at a glance, and a
-// fleet's rows stay a line or two high on screen and in print, where every sentence written
-// out made each row a dozen lines. Find-in-page opens a closed one where it finds the text.
+// The state as a pill and what to do after it. The sentence is on screen (find-in-page finds it)
+// and left out of print (class state-how), where it made each row a dozen lines high.
 std::string pill(Tone tone, const std::string& key, const std::string& words,
                  const std::string& how) {
-    return "<details class=\"state\"><summary><span class=\"pill " + std::string(tone.css) +
-           "\" data-key=\"" + key + "\">" + html_escaped(words) +
-           "</span></summary><span class=\"how\">" +
-           html_escaped(escape_control_characters(how, kMaxHowCharacters)) + "</span></details>";
+    return "<span class=\"pill " + std::string(tone.css) + "\" data-key=\"" + key + "\">" +
+           html_escaped(words) + "</span><span class=\"how state-how\">" +
+           html_escaped(escape_control_characters(how, kMaxHowCharacters)) + "</span>";
 }
 
 // A bar's label, in the chart's few characters.

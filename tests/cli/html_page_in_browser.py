@@ -246,18 +246,14 @@ def check_dom(dom, csv_rows):
         {"esu_" + k: v for k, v in esu.items()})
     assert pill_counts == statuses + verdicts + protection_pills, \
         (pill_counts, statuses + verdicts + protection_pills)
-    # Each security state is the summary of a closed disclosure that holds what to do: the row
-    # stays short on screen and in print, and find-in-page still reaches the sentence.
+    # Each security state is followed by what to do, marked to be left out of print.
     for row in body_rows:
-        for element in row.walk():
+        elements = list(row.walk())
+        for i, element in enumerate(elements):
             key = element.attrs.get("data-key", "")
             if key.startswith(("esu_", "secure_boot_certs_")):
-                summary = element.parent
-                details = summary.parent
-                assert summary.tag == "summary" and details.tag == "details", key
-                assert "open" not in details.attrs, key
-                how = [e for e in details.find_all("span") if "how" in e.classes()]
-                assert len(how) == 1 and how[0].text().strip(), key
+                how = [e for e in elements[i + 1:] if e.tag == "span"][:1]
+                assert how and "state-how" in how[0].classes() and how[0].text().strip(), key
 
     def chart(svg_id):
         svg = root.find_all("svg", id=svg_id)
