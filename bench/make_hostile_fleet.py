@@ -52,7 +52,10 @@ def export(i):
     reasons = " ".join(["Tpm", "UefiSecureBoot"] +
                        [hostile(i + k, 40).replace(" ", "") for k in range(8)])
     lines += ["", f"[{APPRAISAL}]", '"UpgEx"="Red"', f'"RedReason"={reg_string(reasons)}']
-    lines += ["", f"[{COMPUTER_NAME_KEY}]", f'"ComputerName"={reg_string(hostile(i + 3))}']
+    # Each PC its own name, which leads with its number: the same name would make every export
+    # the same computer, counted once.
+    name = f"{i:06d}" + hostile(i + 3, LENGTH - 6)
+    lines += ["", f"[{COMPUTER_NAME_KEY}]", f'"ComputerName"={reg_string(name)}']
     return "\r\n".join(lines) + "\r\n"
 
 
