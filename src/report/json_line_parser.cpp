@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "text/unicode.h"
+
 namespace hmr {
 
 namespace {
@@ -306,7 +308,7 @@ private:
             }
             code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
         }
-        append_utf8(code_point);
+        append_utf8(scratch_, static_cast<char32_t>(code_point));
         return true;
     }
 
@@ -328,24 +330,6 @@ private:
             }
         }
         return true;
-    }
-
-    void append_utf8(std::uint32_t code_point) {
-        if (code_point < 0x80) {
-            scratch_ += static_cast<char>(code_point);
-        } else if (code_point < 0x800) {
-            scratch_ += static_cast<char>(0xC0 | (code_point >> 6));
-            scratch_ += static_cast<char>(0x80 | (code_point & 0x3F));
-        } else if (code_point < 0x10000) {
-            scratch_ += static_cast<char>(0xE0 | (code_point >> 12));
-            scratch_ += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-            scratch_ += static_cast<char>(0x80 | (code_point & 0x3F));
-        } else {
-            scratch_ += static_cast<char>(0xF0 | (code_point >> 18));
-            scratch_ += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-            scratch_ += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-            scratch_ += static_cast<char>(0x80 | (code_point & 0x3F));
-        }
     }
 
     // One character of UTF-8 as RFC 3629 has it: shortest form, no surrogates, up to U+10FFFF.
