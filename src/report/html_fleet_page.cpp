@@ -13,6 +13,7 @@
 #include "report/html_page_style.h"
 #include "report/html_protection.h"
 #include "report/html_text.h"
+#include "report/html_tone.h"
 #include "report/presentation.h"
 #include "report/record_formats.h"
 #include "report/remedy_text.h"
@@ -22,41 +23,6 @@
 namespace hmr {
 
 namespace {
-
-// How a value reads at a glance; each tone is a colour in the style sheet and in the charts.
-enum class Tone { good, go, warn, bad, none };
-
-const char* tone_class(Tone tone) {
-    switch (tone) {
-        case Tone::good:
-            return "tone-good";
-        case Tone::go:
-            return "tone-go";
-        case Tone::warn:
-            return "tone-warn";
-        case Tone::bad:
-            return "tone-bad";
-        case Tone::none:
-            break;
-    }
-    return "tone-none";
-}
-
-const char* tone_colour(Tone tone) {
-    switch (tone) {
-        case Tone::good:
-            return "#1a7f37";
-        case Tone::go:
-            return "#0b5cad";
-        case Tone::warn:
-            return "#9a6700";
-        case Tone::bad:
-            return "#c62828";
-        case Tone::none:
-            break;
-    }
-    return "#6e7781";
-}
 
 struct Shown {
     std::string_view words;

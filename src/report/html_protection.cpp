@@ -5,6 +5,7 @@
 
 #include "report/html_chart.h"
 #include "report/html_text.h"
+#include "report/html_tone.h"
 #include "report/protection_text.h"
 #include "text/escaped_text.h"
 
@@ -12,45 +13,35 @@ namespace hmr {
 
 namespace {
 
-// The page's tones (its style sheet's classes and the charts' colours).
-struct Tone {
-    std::string_view css;
-    std::string_view colour;
-};
-constexpr Tone kGood{"tone-good", "#1a7f37"};
-constexpr Tone kWarn{"tone-warn", "#9a6700"};
-constexpr Tone kBad{"tone-bad", "#c62828"};
-constexpr Tone kNone{"tone-none", "#6e7781"};
-
 Tone certificate_tone(CertificateState state) {
     switch (state) {
         case CertificateState::updated:
-            return kGood;
+            return Tone::good;
         case CertificateState::in_progress:
         case CertificateState::not_started:
-            return kWarn;
+            return Tone::warn;
         case CertificateState::needs_firmware:
         case CertificateState::failed:
-            return kBad;
+            return Tone::bad;
         case CertificateState::not_applicable:
         case CertificateState::unknown:
             break;
     }
-    return kNone;
+    return Tone::none;
 }
 
 Tone esu_tone(EsuState state) {
     switch (state) {
         case EsuState::covered:
-            return kGood;
+            return Tone::good;
         case EsuState::lapsed:
         case EsuState::not_enrolled:
-            return kBad;
+            return Tone::bad;
         case EsuState::unknown:
         case EsuState::not_applicable:
             break;
     }
-    return kNone;
+    return Tone::none;
 }
 
 // The most characters of what it takes under a pill: the row stays a few lines.
@@ -60,7 +51,7 @@ constexpr std::size_t kMaxHowCharacters = 240;
 // and left out of print (class state-how), where it made each row a dozen lines high.
 std::string pill(Tone tone, const std::string& key, const std::string& words,
                  const std::string& how) {
-    return "<span class=\"pill " + std::string(tone.css) + "\" data-key=\"" + key + "\">" +
+    return std::string("<span class=\"pill ") + tone_class(tone) + "\" data-key=\"" + key + "\">" +
            html_escaped(words) + "</span><span class=\"how state-how\">" +
            html_escaped(escape_control_characters(how, kMaxHowCharacters)) + "</span>";
 }
@@ -111,13 +102,13 @@ std::string protection_figure(const FleetTally& tally) {
             continue;
         }
         esu.push_back({esu_state_name(state), esu_bar_label(state), tally.esu(state),
-                       esu_tone(state).colour});
+                       tone_colour(esu_tone(state))});
         windows10 += tally.esu(state);
     }
     std::vector<ChartBar> certificates;
     for (const CertificateState state : kCertificateStates) {
         certificates.push_back({certificate_state_name(state), certificate_bar_label(state),
-                                tally.certificates(state), certificate_tone(state).colour});
+                                tally.certificates(state), tone_colour(certificate_tone(state))});
     }
     return "<figure id=\"protection\"><figcaption>Still getting security fixes: Windows 10 PCs "
            "by Extended Security Updates for this year, and every PC assessed by Secure Boot's "
